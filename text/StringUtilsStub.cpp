@@ -26,3 +26,15 @@ QString TCodePage::CodePageToCharset(quint16 codePage) const {
 quint16 TCodePage::CharsetToCodePage(const QString& charSet) const {
     return charSet.compare(QStringLiteral("utf-8"), Qt::CaseInsensitive) == 0 ? 65001 : 50220;
 }
+
+#include <QStringDecoder>
+
+#include "text/TextDecoder.h"
+
+struct TTextDecoder::State {
+    QStringDecoder decoder{QStringDecoder::Utf8};
+};
+TTextDecoder::TTextDecoder(quint16) : d(std::make_unique<State>()) {}
+TTextDecoder::~TTextDecoder() = default;
+void TTextDecoder::Decode(QByteArrayView bytes, QString& out) { out += d->decoder.decode(bytes); }
+void TTextDecoder::Finish(QString&) {}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+
+// Decodes the bytes of one code page in chunks, keeping the state across chunk ends (a character cut
+// by a chunk end, ISO-2022-JP shift state), with the same results as TStringUtils::ToUnicode(bytes,
+// codePage) on the whole input: leading byte-order mark removed where ToUnicode removes it, inbound
+// mapping fixes applied, 65535 taking bytes one to one.
+class TTextDecoder {
+public:
+    explicit TTextDecoder(quint16 codePage);
+    ~TTextDecoder();
+    TTextDecoder(const TTextDecoder&) = delete;
+    TTextDecoder& operator=(const TTextDecoder&) = delete;
+
+    // Appends the text of these bytes to out.
+    void Decode(QByteArrayView bytes, QString& out);
+    // Appends what an unfinished character at the end leaves (replacement characters).
+    void Finish(QString& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
