@@ -1,0 +1,255 @@
+#include "text/Utility.h"
+
+#include <array>
+#include <utility>
+
+#include "text/EastAsianWidth.h"
+#include "text/StringUtils.h"
+
+namespace {
+
+using Replacement = std::pair<const char16_t*, const char16_t*>;
+
+// Voiced pairs come first so that they win over their single characters.
+constexpr std::array<Replacement, 89> KatakanaTable{{
+    {u"ｶﾞ", u"ガ"},         {u"ｷﾞ", u"ギ"},         {u"ｸﾞ", u"グ"},         {u"ｹﾞ", u"ゲ"},
+    {u"ｺﾞ", u"ゴ"},         {u"ｻﾞ", u"ザ"},         {u"ｼﾞ", u"ジ"},         {u"ｽﾞ", u"ズ"},
+    {u"ｾﾞ", u"ゼ"},         {u"ｿﾞ", u"ゾ"},         {u"ﾀﾞ", u"ダ"},         {u"ﾁﾞ", u"ヂ"},
+    {u"ﾂﾞ", u"ヅ"},         {u"ﾃﾞ", u"デ"},         {u"ﾄﾞ", u"ド"},         {u"ﾊﾞ", u"バ"},
+    {u"ﾊﾟ", u"パ"},         {u"ﾋﾞ", u"ビ"},         {u"ﾋﾟ", u"ピ"},         {u"ﾌﾞ", u"ブ"},
+    {u"ﾌﾟ", u"プ"},         {u"ﾍﾞ", u"ベ"},         {u"ﾍﾟ", u"ペ"},         {u"ﾎﾞ", u"ボ"},
+    {u"ﾎﾟ", u"ポ"},         {u"ｳﾞ", u"ヴ"},         {u"ｧ", u"ァ"},          {u"ｱ", u"ア"},
+    {u"ｨ", u"ィ"},          {u"ｲ", u"イ"},          {u"ｩ", u"ゥ"},          {u"ｳ", u"ウ"},
+    {u"ｪ", u"ェ"},          {u"ｴ", u"エ"},          {u"ｫ", u"ォ"},          {u"ｵ", u"オ"},
+    {u"ｶ", u"カ"},          {u"ｷ", u"キ"},          {u"ｸ", u"ク"},          {u"ｹ", u"ケ"},
+    {u"ｺ", u"コ"},          {u"ｻ", u"サ"},          {u"ｼ", u"シ"},          {u"ｽ", u"ス"},
+    {u"ｾ", u"セ"},          {u"ｿ", u"ソ"},          {u"ﾀ", u"タ"},          {u"ﾁ", u"チ"},
+    {u"ｯ", u"ッ"},          {u"ﾂ", u"ツ"},          {u"ﾃ", u"テ"},          {u"ﾄ", u"ト"},
+    {u"ﾅ", u"ナ"},          {u"ﾆ", u"ニ"},          {u"ﾇ", u"ヌ"},          {u"ﾈ", u"ネ"},
+    {u"ﾉ", u"ノ"},          {u"ﾊ", u"ハ"},          {u"ﾋ", u"ヒ"},          {u"ﾌ", u"フ"},
+    {u"ﾍ", u"ヘ"},          {u"ﾎ", u"ホ"},          {u"ﾏ", u"マ"},          {u"ﾐ", u"ミ"},
+    {u"ﾑ", u"ム"},          {u"ﾒ", u"メ"},          {u"ﾓ", u"モ"},          {u"ｬ", u"ャ"},
+    {u"ﾔ", u"ヤ"},          {u"ｭ", u"ュ"},          {u"ﾕ", u"ユ"},          {u"ｮ", u"ョ"},
+    {u"ﾖ", u"ヨ"},          {u"ﾗ", u"ラ"},          {u"ﾘ", u"リ"},          {u"ﾙ", u"ル"},
+    {u"ﾚ", u"レ"},          {u"ﾛ", u"ロ"},          {u"ﾜ", u"ワ"},          {u"ｦ", u"ヲ"},
+    {u"ﾝ", u"ン"},          {u"\uFF61", u"\u3002"}, {u"\uFF62", u"\u300C"}, {u"\uFF63", u"\u300D"},
+    {u"\uFF64", u"\u3001"}, {u"\uFF65", u"\u30FB"}, {u"\uFF70", u"\u30FC"}, {u"\uFF9E", u"\u309B"},
+    {u"\uFF9F", u"\u309C"},
+}};
+
+constexpr std::array<Replacement, 12> FileSystemNameTable{{
+    {u"\\", u"\uFFE5"},
+    {u"/", u"\uFF0F"},
+    {u":", u"\uFF1A"},
+    {u"*", u"\uFF0A"},
+    {u"?", u"\uFF1F"},
+    {u"\"", u"\u201D"},
+    {u"<", u"\uFF1C"},
+    {u">", u"\uFF1E"},
+    {u"|", u"\uFF5C"},
+    {u"\t", u""},
+    {u"\n", u""},
+    {u"\r", u""},
+}};
+
+template <std::size_t N>
+QString ReplaceAll(QString s, const std::array<Replacement, N>& table) {
+    for (const auto& [from, to] : table) {
+        s.replace(QString::fromUtf16(from), QString::fromUtf16(to));
+    }
+    return s;
+}
+
+bool IsBlank(QChar c) {
+    return c.unicode() <= 0x20 || c.unicode() == 0x3000;
+}
+
+bool IsLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
+
+// The length of s without the run of characters at its end that drop accepts.
+qsizetype EndWithout(const QString& s, bool (*drop)(QChar)) {
+    qsizetype end = s.size();
+    while (end > 0 && drop(s[end - 1])) {
+        --end;
+    }
+    return end;
+}
+
+int DisplayWidth(QChar c) {
+    switch (EastAsianWidth(c)) {
+        case eawFullwidth:
+        case eawWide:
+        case eawAmbiguous:
+            return 2;
+        case eawHalfwidth:
+        case eawNarrow:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void AppendEscaped(QString& out, char32_t codePoint) {
+    switch (codePoint) {
+        case U'"':
+            out += QStringLiteral("&quot;");
+            break;
+        case U'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case U'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case U'>':
+            out += QStringLiteral("&gt;");
+            break;
+        default:
+            if (codePoint >= 0x10000) {
+                out += QStringLiteral("&#x") + QString::number(codePoint, 16).toUpper() + u';';
+            } else {
+                out += QChar(char16_t(codePoint));
+            }
+    }
+}
+
+bool IsUrlSafe(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_';
+}
+
+}  // namespace
+
+QString TUtility::DeleteReturn(const QString& s) {
+    QString result = s;
+    result.remove(u'\r');
+    result.remove(u'\n');
+    return result;
+}
+
+QString TUtility::DeleteLastReturn(const QString& s) {
+    return s.left(EndWithout(s, IsLineBreak));
+}
+
+QString TUtility::TrimLeft(const QString& s) {
+    qsizetype start = 0;
+    while (start < s.size() && IsBlank(s[start])) {
+        ++start;
+    }
+    return s.mid(start);
+}
+
+QString TUtility::TrimRight(const QString& s) {
+    return s.left(EndWithout(s, IsBlank));
+}
+
+QString TUtility::Trim(const QString& s) {
+    return TrimRight(TrimLeft(s));
+}
+
+QString TUtility::TrimMultiLine(const QString& s) {
+    QString result;
+    result.reserve(s.size());
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (IsLineBreak(s[i])) {
+            result += Trim(s.mid(lineStart, i - lineStart));
+            result += s[i];
+            lineStart = i + 1;
+        }
+    }
+    result += Trim(s.mid(lineStart));
+    return result;
+}
+
+QString TUtility::ToZenkaku(const QString& s) {
+    return ReplaceAll(s, KatakanaTable);
+}
+
+QString TUtility::WordRap(const QString& s, qint32 lineLength, const QString& lineFeed) {
+    return WordRapSingleLine(s, lineLength, lineFeed);
+}
+
+QString TUtility::WordRapSingleLine(const QString& s, qint32 lineLength, const QString& lineFeed) {
+    // A length below zero is no line width at all; it would break before every wide character.
+    if (s.isEmpty() || lineLength <= 0) {
+        return s;
+    }
+    QString result;
+    result.reserve(s.size() + s.size() / 8 * lineFeed.size());
+    qint64 count = 0;
+    for (const QChar c : s) {
+        const int width = DisplayWidth(c);
+        if (width == 0 && IsLineBreak(c)) {
+            count = 0;
+        } else if (width == 2 ? count + 2 > lineLength : count == lineLength) {
+            result += lineFeed;
+            count = 0;
+        }
+        count += width;
+        result += c;
+    }
+    return result;
+}
+
+QString TUtility::HtmlEscape(const QString& s) {
+    QString result;
+    result.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            AppendEscaped(result, QChar::surrogateToUcs4(c, s[i + 1]));
+            ++i;
+        } else if (!c.isSurrogate()) {
+            AppendEscaped(result, c.unicode());
+        }
+    }
+    return result;
+}
+
+QString TUtility::UrlEncode(const QString& s, quint32 codePage) {
+    if (s.isEmpty()) {
+        return s;
+    }
+    // Code pages are 16-bit; a larger number names none.
+    const quint16 page = codePage > 0xFFFF ? TStringUtils::UnknownCodePage : quint16(codePage);
+    return QString::fromLatin1(HTTPEncode(TStringUtils::UnicodeToAnsi(s, page)));
+}
+
+QByteArray TUtility::HTTPEncode(const QByteArray& s) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    QByteArray result;
+    result.reserve(s.size() * 3);
+    for (const char c : s) {
+        if (IsUrlSafe(c)) {
+            result += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            result += '%';
+            result += Hex[byte >> 4];
+            result += Hex[byte & 0x0F];
+        }
+    }
+    return result;
+}
+
+bool TUtility::IsInt(const QString& s) {
+    if (s.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : s) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString TUtility::Join(const QStringList& items, const QString& separator) {
+    return items.join(separator);
+}
+
+QString TUtility::ConvertFileSystemName(const QString& s) {
+    return ReplaceAll(s, FileSystemNameTable);
+}
