@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "text/Exception.h"
+#include "text/TempFile.h"
+
+namespace {
+
+class TempFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        FOldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(FDir.path()));
+    }
+    void TearDown() override { qputenv("TMPDIR", FOldTmp); }
+
+    QString TempFolder() const { return QFileInfo(FDir.path()).canonicalFilePath(); }
+    static QString FolderOf(const QString& path) { return QFileInfo(path).canonicalPath(); }
+    static void WriteFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir FDir;
+    QByteArray FOldTmp;
+};
+
+TEST_F(TempFileTest, CreatesAPrivateEmptyFileThatGoesWithTheLastReference) {
+    for (const QString& ext : {QStringLiteral(".ini"), QString()}) {
+        auto file = Utility::Common::CreateTempFile(ext);
+        const QString path = file->GetFileName();
+        const QFileInfo info(path);
+        ASSERT_TRUE(info.exists()) << qPrintable(path);
+        EXPECT_EQ(FolderOf(path), TempFolder());
+        EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("tmp")));
+        EXPECT_EQ(info.size(), 0);
+        if (ext.isEmpty()) {
+            EXPECT_FALSE(info.fileName().contains(QLatin1Char('.')));
+        } else {
+            EXPECT_TRUE(path.endsWith(ext));
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+        auto second = file;
+        file.reset();
+        EXPECT_TRUE(QFile::exists(path)) << "a reference is still held";
+        second.reset();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    EXPECT_TRUE(QDir(FDir.path()).isEmpty()) << "nothing is left behind";
+}
+
+TEST_F(TempFileTest, NamesAreUnique) {
+    auto a = Utility::Common::CreateTempFile(QStringLiteral(".ini"));
+    auto b = Utility::Common::CreateTempFile(QStringLiteral(".ini"));
+    EXPECT_NE(a->GetFileName(), b->GetFileName());
+}
+
+TEST_F(TempFileTest, FailuresToCreateRaise) {
+    EXPECT_THROW(Utility::Common::CreateTempFile(QStringLiteral("/../escape")), EFCreateError);
+    const QString notAFolder = FDir.filePath(QStringLiteral("file"));
+    WriteFile(notAFolder, "x");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    EXPECT_THROW(Utility::Common::CreateTempFile(QStringLiteral(".ini")), EFCreateError);
+}
+
+TEST_F(TempFileTest, ReleaseOfAFileAlreadyGoneIsQuiet) {
+    auto file = Utility::Common::CreateTempFile(QString());
+    ASSERT_TRUE(QFile::remove(file->GetFileName()));
+    EXPECT_NO_THROW(file.reset());
+}
+
+TEST_F(TempFileTest, CopyReplacesTheDestinationAndDeletesIt) {
+    const QString src = FDir.filePath(QStringLiteral("src.txt"));
+    const QString dest = FDir.filePath(QStringLiteral("dest.txt"));
+    WriteFile(src, "new content");
+    WriteFile(dest, "old content that is longer");
+    {
+        auto copy = Utility::Common::CreateTempFile(src, dest);
+        EXPECT_EQ(copy->GetFileName(), dest);
+        QFile f(dest);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("new content"));
+    }
+    EXPECT_FALSE(QFile::exists(dest));
+    EXPECT_TRUE(QFile::exists(src));
+    EXPECT_THROW(Utility::Common::CreateTempFile(FDir.filePath(QStringLiteral("none")), dest), EInOutError);
+}
+
+}  // namespace
