@@ -38,3 +38,5 @@ TTextDecoder::TTextDecoder(quint16) : d(std::make_unique<State>()) {}
 TTextDecoder::~TTextDecoder() = default;
 void TTextDecoder::Decode(QByteArrayView bytes, QString& out) { out += d->decoder.decode(bytes); }
 void TTextDecoder::Finish(QString&) {}
+
+quint16 TStringUtils::CheckCharset(QIODevice&, int) { return 65001; }
