@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TCsvTable;
+
+using TStringDynArray = QStringList;
+using TStringDynArrayArray = QList<QStringList>;
+using TIntegerDynArray = QList<int>;
+
+// One CSV document in memory. A plain value: copies share the cells, which never change after a
+// load. Every row reads as ColSize cells; cells the text did not fill are empty.
+class TCsv {
+public:
+    // A row of the document together with its own row number (row 0 counts even when it is a title).
+    struct TRowMap {
+        int Key = 0;
+        TStringDynArray Value;
+        bool operator==(const TRowMap&) const = default;
+    };
+    using TRowMapDynArray = QList<TRowMap>;
+
+    TCsv();
+    ~TCsv();
+    TCsv(const TCsv&);
+    TCsv& operator=(const TCsv&);
+    TCsv(TCsv&&) noexcept;
+    TCsv& operator=(TCsv&&) noexcept;
+
+    void Init();
+    // Reads the file with encoding detection. On failure returns false, keeps the previous content
+    // and sets GetErrorMessage; never raises.
+    bool LoadFromFile(const QString& fileName);
+    bool LoadFromFile(const QString& fileName, int headerRow);
+    // Raises EArgumentException for a negative headerRow (after emptying the document).
+    bool LoadFromString(const QString& text, int headerRow);
+    static TStringDynArrayArray ReadData(const QString& text, int headerRow);
+
+    int GetRowSize() const { return FRowSize; }
+    int GetColSize() const { return FColSize; }
+    const QString& GetErrorMessage() const { return FErrorMessage; }
+    // Empty outside the document.
+    QString GetCell(int row, int col) const;
+    // ColSize cells; callers pass valid rows (an invalid one reads as a row of empty cells).
+    TStringDynArray GetRow(int aRow) const;
+    TStringDynArrayArray GetCells() const;
+    TStringDynArrayArray GetRows(const TIntegerDynArray& rowIndex) const;
+    TRowMapDynArray GetRowsWithRow(const TIntegerDynArray& rowIndex) const;
+    TRowMapDynArray GetRowsWithRow() const;
+    TRowMapDynArray GetColsWithRow() const { return GetRowsWithRow(); }
+    TRowMapDynArray GetCellWithRow() const { return GetRowsWithRow(); }
+    static TRowMapDynArray CreateRowMapDynArray(const TIntegerDynArray& rows,
+                                                const TStringDynArrayArray& data);
+    // The rows of the file; raises EFCreateError when it cannot be read.
+    static TStringDynArrayArray ReadFile(const QString& fileName);
+    // Raises EArgumentException for a negative header row number.
+    static void CheckHeaderRow(int headerRow);
+
+private:
+    void Assign(std::shared_ptr<const TCsvTable> table);
+    static std::shared_ptr<const TCsvTable> ReadTable(const QString& text, int headerRow);
+
+    int FRowSize = 0;
+    int FColSize = 0;
+    std::shared_ptr<const TCsvTable> FData;
+    QString FErrorMessage;
+};
