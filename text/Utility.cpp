@@ -1,9 +1,13 @@
 #include "text/Utility.h"
 
+#include <QRegularExpression>
 #include <array>
 #include <utility>
 
+#include "text/CodePage.h"
 #include "text/EastAsianWidth.h"
+#include "text/Exception.h"
+#include "text/RawByteStringsEnumerator.h"
 #include "text/StringUtils.h"
 
 namespace {
@@ -119,6 +123,46 @@ bool IsUrlSafe(char c) {
            c == '.' || c == '_';
 }
 
+// The character of an entity or character reference such as "amp" or "#x1F600"; empty when unknown.
+QString EntityText(QStringView name) {
+    static const std::array<std::pair<QStringView, char16_t>, 5> Named{
+        {{u"quot", u'"'}, {u"amp", u'&'}, {u"lt", u'<'}, {u"gt", u'>'}, {u"apos", u'\''}}};
+    for (const auto& [entity, c] : Named) {
+        if (name == entity) {
+            return QString(QChar(c));
+        }
+    }
+    if (!name.startsWith(u'#')) {
+        return {};
+    }
+    const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+    bool ok = false;
+    const uint codePoint = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+    if (!ok || codePoint == 0 || codePoint > 0x10FFFF || QChar::isSurrogate(codePoint)) {
+        return {};
+    }
+    const char32_t c = codePoint;
+    return QString::fromUcs4(&c, 1);
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+[[noreturn]] void ThrowUrlDecodeError(qsizetype position) {
+    throw EConvertError(
+        QStringLiteral("URL エンコード (%XX) された文字列の位置 %1 を解読できません。").arg(position));
+}
+
 }  // namespace
 
 QString TUtility::DeleteReturn(const QString& s) {
@@ -208,6 +252,23 @@ QString TUtility::HtmlEscape(const QString& s) {
     return result;
 }
 
+QString TUtility::HTMLUnescape(const QString& s) {
+    QString result;
+    result.reserve(s.size());
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const qsizetype end = s[i] == u'&' ? s.indexOf(u';', i + 1) : -1;
+        const QString text = end > i ? EntityText(QStringView(s).mid(i + 1, end - i - 1)) : QString();
+        if (text.isEmpty()) {
+            result += s[i++];
+        } else {
+            result += text;
+            i = end + 1;
+        }
+    }
+    return result;
+}
+
 QString TUtility::UrlEncode(const QString& s, quint32 codePage) {
     if (s.isEmpty()) {
         return s;
@@ -234,6 +295,34 @@ QByteArray TUtility::HTTPEncode(const QByteArray& s) {
     return result;
 }
 
+QByteArray TUtility::UrlDecode(const QByteArray& s) {
+    QByteArray result;
+    result.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            result += ' ';
+        } else if (s[i] != '%') {
+            result += s[i];
+        } else if (i + 1 < s.size() && s[i + 1] == '%') {
+            result += '%';
+            ++i;
+        } else {
+            const int high = i + 1 < s.size() ? HexValue(s[i + 1]) : -1;
+            const int low = i + 2 < s.size() ? HexValue(s[i + 2]) : -1;
+            if (high < 0 || low < 0) {
+                ThrowUrlDecodeError(i + 1);
+            }
+            result += char(high * 16 + low);
+            i += 2;
+        }
+    }
+    return result;
+}
+
+QByteArray TUtility::UrlDecode(const QString& s, quint16 codePage) {
+    return UrlDecode(TStringUtils::UnicodeToAnsi(s, codePage));
+}
+
 bool TUtility::IsInt(const QString& s) {
     if (s.isEmpty()) {
         return false;
@@ -248,6 +337,26 @@ bool TUtility::IsInt(const QString& s) {
 
 QString TUtility::Join(const QStringList& items, const QString& separator) {
     return items.join(separator);
+}
+
+QString TUtility::Join(QStringListIterator& items, const QString& separator) {
+    QStringList list;
+    while (items.hasNext()) {
+        list.append(items.next());
+    }
+    return list.join(separator);
+}
+
+QByteArray TUtility::Join(const QList<QByteArray>& items, const QByteArray& separator) {
+    return items.join(separator);
+}
+
+QByteArray TUtility::Join(IRawByteStringsEnumerator& items, const QByteArray& separator) {
+    QList<QByteArray> list;
+    while (items.MoveNext()) {
+        list.append(items.GetCurrent());
+    }
+    return list.join(separator);
 }
 
 QString TUtility::ConvertFileSystemName(const QString& s) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
 #include "text/EastAsianWidth.h"
 
 namespace {
@@ -12,10 +13,6 @@ struct TextCase {
 };
 
 }  // namespace
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 TEST(Utility, DeleteReturnRemovesEveryLineBreak) {
     EXPECT_EQ(TUtility::DeleteReturn(u"a\r\nb\rc\nd\n\r"_qs), u"abcd"_qs);

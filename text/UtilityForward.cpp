@@ -1,0 +1,92 @@
+// TUtility members that hand on to the code-page layer unchanged.
+#include "text/CodePage.h"
+#include "text/StringUtils.h"
+#include "text/Utility.h"
+
+QByteArray TUtility::BytesToRawByteString(const QByteArray& s) {
+    return s;
+}
+
+QByteArray TUtility::RawByteStringToBytes(const QByteArray& s, qsizetype size) {
+    return s.left(size);
+}
+
+QByteArray TUtility::StreamToRawByteString(QIODevice& stream) {
+    return TStringUtils::ReadByteFromStream(stream);
+}
+
+QByteArray TUtility::ReadByteFromStream(QIODevice& stream) {
+    return TStringUtils::ReadByteFromStream(stream);
+}
+
+quint16 TUtility::CheckCharset(const QByteArray& s, int length) {
+    return TStringUtils::CheckCharset(s, length);
+}
+
+quint16 TUtility::CheckCharset(QIODevice& stream, int length) {
+    return TStringUtils::CheckCharset(stream, length);
+}
+
+quint16 TUtility::EncodingToCodePage(int encodeDetectIndex) {
+    return TStringUtils::EncodingToCodePage(encodeDetectIndex);
+}
+
+QByteArray TUtility::GetPreamble(quint16 codePage) {
+    return TCodePage::GetInstance().GetPreamble(codePage);
+}
+
+bool TUtility::HasUtf8Bom(const QByteArray& s) {
+    return TStringUtils::HasUtf8Bom(s);
+}
+
+bool TUtility::HasUtf16LEBom(const QByteArray& s) {
+    return TStringUtils::HasUtf16LEBom(s);
+}
+
+bool TUtility::HasUtf16BEBom(const QByteArray& s) {
+    return TStringUtils::HasUtf16BEBom(s);
+}
+
+QByteArray TUtility::LoadFromFile(const QString& fileName) {
+    return TStringUtils::LoadFromFile(fileName);
+}
+
+QString TUtility::LoadFromFile(const QString& fileName, quint16 codePage) {
+    return TStringUtils::LoadFromFile(fileName, codePage);
+}
+
+QString TUtility::MappingFixIn(const QString& s, quint16 codePage) {
+    return TStringUtils::MappingFixIn(s, codePage);
+}
+
+QString TUtility::MappingFixOut(const QString& s, quint16 codePage) {
+    return TStringUtils::MappingFixOut(s, codePage);
+}
+
+QString TUtility::ToUnicode(const QByteArray& s) {
+    return TStringUtils::ToUnicode(s);
+}
+
+QString TUtility::ToUnicode(const QByteArray& s, quint16 codePage) {
+    return TStringUtils::ToUnicode(s, codePage);
+}
+
+QString TUtility::ToUnicode(QIODevice& stream) {
+    return TStringUtils::ToUnicode(stream);
+}
+
+QByteArray TUtility::UnicodeToAnsi(const QString& s, quint16 codePage) {
+    return TStringUtils::UnicodeToAnsi(s, codePage);
+}
+
+QByteArray TUtility::UnicodeToUTF16LE(const QString& s) {
+    return TStringUtils::UnicodeToUTF16LE(s);
+}
+
+QByteArray TUtility::UnicodeToUTF16BE(const QString& s) {
+    return TStringUtils::UnicodeToUTF16BE(s);
+}
+
+QString TUtility::TrimNullText(const QString& s) {
+    return TStringUtils::TrimNullText(s);
+}
