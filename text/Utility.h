@@ -5,8 +5,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+#include "text/Regex.h"
 
 class IRawByteStringsEnumerator;
+class ITempFile;
 
 // Stateless text operations; the first group shapes merged mails. Texts are UTF-16, byte strings
 // are bytes of some code page. Positions are 1-based with 0 for "not found", as callers count them.
@@ -82,6 +86,10 @@ public:
     static QByteArray UnicodeToUTF16LE(const QString& s);
     static QByteArray UnicodeToUTF16BE(const QString& s);
     static QString TrimNullText(const QString& s);
+    static QString GetRegexText(const QString& s, const QString& regex, TRegexOptions options = {});
+    static QStringList GetRegexTextList(const QString& s, const QString& regex);
+    static std::shared_ptr<ITempFile> CreateTempFile(const QString& ext);
+    static std::shared_ptr<ITempFile> CreateTempFile(const QString& src, const QString& dest);
 
     // 65001, 1200 or 1201 when the bytes start with that byte-order mark, else 0.
     static quint16 CheckFileBom(const QByteArray& s);
@@ -128,6 +136,7 @@ public:
     // Narrow, half-width, neutral and ambiguous characters take one column.
     static bool IsSingleLengthChar(QChar c);
     static bool IsUrl(const QString& s);
+    // Raises ERegexError for an invalid pattern or a match that hits a limit.
     static bool IsMatchRegex(const QString& s, const QString& pattern);
     static bool ValidateRegexp(const QString& pattern);
     // Whether this is a 32-bit process on a 64-bit processor.

@@ -1,6 +1,8 @@
 // TUtility members that hand on to the code-page layer unchanged.
 #include "text/CodePage.h"
+#include "text/RegexUtility.h"
 #include "text/StringUtils.h"
+#include "text/TempFile.h"
 #include "text/Utility.h"
 
 QByteArray TUtility::BytesToRawByteString(const QByteArray& s) {
@@ -89,4 +91,20 @@ QByteArray TUtility::UnicodeToUTF16BE(const QString& s) {
 
 QString TUtility::TrimNullText(const QString& s) {
     return TStringUtils::TrimNullText(s);
+}
+
+QString TUtility::GetRegexText(const QString& s, const QString& regex, TRegexOptions options) {
+    return TRegexUtility::GetRegexText(s, regex, options);
+}
+
+QStringList TUtility::GetRegexTextList(const QString& s, const QString& regex) {
+    return TRegexUtility::GetRegexTextList(s, regex);
+}
+
+std::shared_ptr<ITempFile> TUtility::CreateTempFile(const QString& ext) {
+    return Utility::Common::CreateTempFile(ext);
+}
+
+std::shared_ptr<ITempFile> TUtility::CreateTempFile(const QString& src, const QString& dest) {
+    return Utility::Common::CreateTempFile(src, dest);
 }

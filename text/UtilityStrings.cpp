@@ -218,11 +218,16 @@ bool TUtility::IsUrl(const QString& s) {
 }
 
 bool TUtility::IsMatchRegex(const QString& s, const QString& pattern) {
-    return QRegularExpression(pattern).match(s).hasMatch();
+    return TRegex(pattern).IsMatch(s);
 }
 
 bool TUtility::ValidateRegexp(const QString& pattern) {
-    return QRegularExpression(pattern).isValid();
+    try {
+        TRegex regex(pattern);
+        return true;
+    } catch (const ERegexError&) {
+        return false;
+    }
 }
 
 int TUtility::CountString(const QString& s, const QString& part) {

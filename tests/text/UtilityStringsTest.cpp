@@ -154,7 +154,7 @@ TEST(UtilityStrings, RegularExpressions) {
     EXPECT_FALSE(TUtility::IsUrl(u"https://exa mple.com"_qs));
     EXPECT_FALSE(TUtility::IsUrl(u"https://"_qs));
     EXPECT_TRUE(TUtility::IsMatchRegex(u"abc123"_qs, u"\\d+"_qs));
-    EXPECT_FALSE(TUtility::IsMatchRegex(u"abc"_qs, u"("_qs));
+    EXPECT_THROW(TUtility::IsMatchRegex(u"abc"_qs, u"("_qs), ERegexError);
     EXPECT_TRUE(TUtility::ValidateRegexp(u"a(b)c"_qs));
     EXPECT_FALSE(TUtility::ValidateRegexp(u"a(b"_qs));
 }
