@@ -1,0 +1,39 @@
+#include "mail/TextLines.h"
+
+namespace {
+
+// Calls line(from, to) for each line of the text.
+template <typename F>
+void ForEachLine(const QString& text, F line) {
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        line(start, i);
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        line(start, size);
+}
+
+}  // namespace
+
+QStringList TTextLines::Split(const QString& text) {
+    QStringList lines;
+    ForEachLine(text, [&](qsizetype from, qsizetype to) { lines += text.mid(from, to - from); });
+    return lines;
+}
+
+QString TTextLines::ToCrLfLines(const QString& text) {
+    QString result;
+    result.reserve(text.size() + 2);
+    ForEachLine(text, [&](qsizetype from, qsizetype to) {
+        result += QStringView(text).mid(from, to - from);
+        result += u"\r\n";
+    });
+    return result;
+}

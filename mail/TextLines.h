@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The lines of a text: the parts between line breaks (CR LF, CR alone or LF alone); a line break at the
+// very end does not start another line.
+class TTextLines {
+public:
+    static QStringList Split(const QString& text);
+    // The lines joined with CR LF, with CR LF after the last one too; an empty text stays empty.
+    static QString ToCrLfLines(const QString& text);
+};
