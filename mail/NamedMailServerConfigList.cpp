@@ -13,18 +13,6 @@ QString ItemSection(const QString& section, int index) {
     return section + QString::number(index);
 }
 
-// Whether name is section followed by decimal digits that are not one of the first count items.
-bool IsStaleItemSection(const QString& name, const QString& section, int count) {
-    if (name.size() <= section.size() || !name.startsWith(section, Qt::CaseInsensitive))
-        return false;
-    const QString digits = name.mid(section.size());
-    if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return false;
-    bool ok = false;
-    const int index = digits.toInt(&ok);
-    return !ok || index >= count || digits != QString::number(index);
-}
-
 }  // namespace
 
 TNamedMailServerConfigList::TNamedMailServerConfigList() = default;
@@ -92,9 +80,7 @@ void TNamedMailServerConfigList::SaveToIni(TMemIniFile& ini, const QString& sect
     ini.WriteInteger(section, KeyItemIndex, FItemIndex);
     for (int i = 0; i < GetCount(); ++i)
         FItems[static_cast<size_t>(i)]->SaveToIni(ini, ItemSection(section, i));
-    for (const QString& name : ini.ReadSections())
-        if (IsStaleItemSection(name, section, GetCount()))
-            ini.EraseSection(name);
+    ini.EraseNumberedSections(section, GetCount());
 }
 
 void TNamedMailServerConfigList::LoadFromIni(const TMemIniFile& ini, const QString& section) {

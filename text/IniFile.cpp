@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <vector>
 
 #include "platform/SystemCodePage.h"
@@ -119,6 +120,18 @@ bool ParseDecimal(const QString& text, int& value) {
     bool ok = false;
     value = trimmed.toInt(&ok, 10);
     return ok;
+}
+
+// Whether name is stem followed by a decimal index (matched without regard to case) at or past count.
+bool IsNumberedFrom(const QString& name, const QString& stem, int count) {
+    if (name.size() <= stem.size() || !name.startsWith(stem, Qt::CaseInsensitive))
+        return false;
+    const QStringView digits = QStringView(name).sliced(stem.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    bool ok = false;
+    const int index = digits.toInt(&ok);
+    return !ok || index >= count;
 }
 
 QString WriteError(const QString& fileName, const QString& reason) {
@@ -331,6 +344,18 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& key) {
         std::erase_if(s.Lines, [&](const TIniLine& line) { return !line.Raw && Folded(line.Key) == folded; });
         s.Reindex();
     }
+}
+
+void TMemIniFile::DeleteNumberedKeys(const QString& section, const QString& stem, int count) {
+    for (const QString& key : ReadSection(section))
+        if (IsNumberedFrom(key, stem, count))
+            DeleteKey(section, key);
+}
+
+void TMemIniFile::EraseNumberedSections(const QString& stem, int count) {
+    for (const QString& name : ReadSections())
+        if (IsNumberedFrom(name, stem, count))
+            EraseSection(name);
 }
 
 void TMemIniFile::Clear() {

@@ -44,6 +44,10 @@ public:
     QStringList ReadSection(const QString& section) const;  // the key names, in order
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
+    // The entries left from a longer list: keys of the section, or sections, named stem followed by
+    // a decimal index at or past count.
+    void DeleteNumberedKeys(const QString& section, const QString& stem, int count);
+    void EraseNumberedSections(const QString& stem, int count);
     void Clear();
 
 private:

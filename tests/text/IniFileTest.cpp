@@ -99,6 +99,17 @@ TEST_F(IniFileTest, EraseAndDelete) {
     EXPECT_EQ(ini.ReadString("keep", "k", "-"), "new");
 }
 
+TEST_F(IniFileTest, NumberedEntriesPastACount) {
+    TMemIniFile ini;
+    ini.SetText(
+        "[L]\r\nItem0=a\r\nitem1=b\r\nItem12=c\r\nItemCount=2\r\nItemX=d\r\nItem99999999999=e\r\n"
+        "[L0]\r\n[l1]\r\n[L2]\r\n[Lx]\r\n");
+    ini.DeleteNumberedKeys("l", "ITEM", 2);
+    EXPECT_EQ(ini.ReadSection("L"), (QStringList{"Item0", "item1", "ItemCount", "ItemX"}));
+    ini.EraseNumberedSections("L", 1);
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"L", "L0", "Lx"}));
+}
+
 TEST_F(IniFileTest, SaveMergesIntoExistingFile) {
     const QString path = Path("p.plmx");
     WriteBytes(path, "\xEF\xBB\xBF[CSV]\r\nFileName=old.csv\r\nFutureKey=kept\r\n[Other]\r\nx=1\r\n");
