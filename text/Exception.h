@@ -40,3 +40,7 @@ class EStreamError : public Exception {
 public:
     using Exception::Exception;
 };
+class EArgumentOutOfRangeException : public EArgumentException {
+public:
+    using EArgumentException::EArgumentException;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// A file-name style mask: "*" any run of characters (none included), "?" exactly one, "[...]" one
+// character of a set with "x-y" ranges, "[!...]" one character outside it. The first character after
+// "[" or "[!" is a member even when it is "]". Letters a-z match without regard to case, every
+// other character exactly (one UTF-16 code unit is one character).
+class TWildcardMask {
+public:
+    // Nothing when the mask cannot be compiled: a "[" without "]", or a "-" without a character on
+    // each side.
+    static std::optional<TWildcardMask> Compile(const QString& mask);
+    // Whether the whole text matches.
+    bool Matches(const QString& text) const;
+
+private:
+    struct TRange {
+        char16_t first;
+        char16_t last;
+    };
+    struct TToken {
+        enum Kind { Literal, AnyOne, AnyRun, Set } kind = Literal;
+        char16_t c = 0;  // Literal, folded
+        bool negated = false;
+        QList<TRange> ranges;  // Set, folded
+        bool Accepts(char16_t folded) const;
+    };
+
+    TWildcardMask() = default;
+
+    QList<TToken> FTokens;
+};
