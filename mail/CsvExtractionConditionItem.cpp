@@ -1,7 +1,6 @@
 #include "mail/CsvExtractionConditionItem.h"
 
 #include <QList>
-#include <QRegularExpression>
 
 #include "text/CommaText.h"
 #include "text/CsvUtility.h"
@@ -138,16 +137,7 @@ void TCsvExtractionConditionItemList::SaveToIni(TMemIniFile& ini, const QString&
         ini.WriteString(section, ItemKey(i), FItems[i]->ToString());
     }
     // Conditions of an earlier, longer list must not come back with a later count.
-    static const QRegularExpression numbered(QStringLiteral("^Item(0|[1-9][0-9]*)$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    for (const QString& key : ini.ReadSection(section)) {
-        const auto m = numbered.match(key);
-        bool ok = false;
-        const int index = m.hasMatch() ? m.captured(1).toInt(&ok) : -1;
-        if (m.hasMatch() && (!ok || index >= GetCount())) {
-            ini.DeleteKey(section, key);
-        }
-    }
+    ini.DeleteNumberedKeys(section, QStringLiteral("Item"), GetCount());
 }
 
 void TCsvExtractionConditionItemList::LoadFromIni(const TMemIniFile& ini, const QString& section) {
