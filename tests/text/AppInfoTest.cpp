@@ -1,0 +1,32 @@
+#include "text/AppInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "text/VersionTable.h"
+
+namespace {
+
+using Key = TAppInfo::TVerResourceKey;
+
+TEST(AppInfoTest, EntriesComeFromTheBuildsVersion) {
+    EXPECT_EQ(TAppInfo::GetVersionInfo(Key::vrFileVersion), QStringLiteral("%1.%2.%3.0")
+                                                                .arg(PELMORA_VERSION_MAJOR)
+                                                                .arg(PELMORA_VERSION_MINOR)
+                                                                .arg(PELMORA_VERSION_PATCH));
+    EXPECT_EQ(TAppInfo::GetVersionInfo(Key::vrProductVersion), QStringLiteral(PELMORA_VERSION_TEXT));
+    EXPECT_EQ(TAppInfo::GetVersionInfo(Key::vrProductName), QStringLiteral("Pelmora"));
+    EXPECT_EQ(TAppInfo::GetVersionInfo(Key::vrSpecialBuild), QString());
+    EXPECT_EQ(TAppInfo::GetVersionInfo(static_cast<Key>(99)), QString());
+}
+
+TEST(AppInfoTest, KeyTextsAreTheVersionBlockKeys) {
+    const QStringList keys = {"Comments",     "CompanyName",    "FileDescription", "FileVersion",
+                              "InternalName", "LegalCopyright", "LegalTrademarks", "OriginalFilename",
+                              "PrivateBuild", "ProductName",    "ProductVersion",  "SpecialBuild"};
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(TAppInfo::KeyText(static_cast<Key>(i)), keys[i]);
+}
+
+}  // namespace
