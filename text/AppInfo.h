@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The running program's version entries (generated from the project's version at build time).
+// The running program's version entries, looked up by key in the table generated at build time.
 class TAppInfo {
 public:
     enum class TVerResourceKey {

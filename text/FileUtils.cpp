@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "text/CodePage.h"
 #include "text/Exception.h"
 #include "text/Shell.h"
 #include "text/TrashCan.h"
+#include "text/Utility.h"
 #include "text/WindowsStringUtils.h"
 
 namespace fs = std::filesystem;
@@ -248,13 +248,7 @@ quint16 TFileUtils::GetFileEncodingFromBom(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("ファイル %1 を開けません。%2").arg(fileName, file.errorString()));
-    const QByteArray head = file.read(10);
-    for (const quint16 codePage : {quint16(65001), quint16(1200), quint16(1201)}) {
-        const QByteArray bom = TCodePage::GetInstance().GetPreamble(codePage);
-        if (!bom.isEmpty() && head.startsWith(bom))
-            return codePage;
-    }
-    return 0;
+    return TUtility::CheckFileBom(file.read(10));
 }
 
 qint64 TFileUtils::GetFileSize(const QString& fileName) {

@@ -10,13 +10,11 @@ namespace {
 
 using Key = TAppInfo::TVerResourceKey;
 
-TEST(AppInfoTest, EntriesComeFromTheBuildsVersion) {
-    EXPECT_EQ(TAppInfo::GetVersionInfo(Key::vrFileVersion), QStringLiteral("%1.%2.%3.0")
-                                                                .arg(PELMORA_VERSION_MAJOR)
-                                                                .arg(PELMORA_VERSION_MINOR)
-                                                                .arg(PELMORA_VERSION_PATCH));
-    EXPECT_EQ(TAppInfo::GetVersionInfo(Key::vrProductVersion), QStringLiteral(PELMORA_VERSION_TEXT));
+TEST(AppInfoTest, EntriesComeFromTheBuildsVersionTable) {
+    EXPECT_EQ(TAppInfo::GetVersionInfo(Key::vrFileVersion), QStringLiteral(PELMORA_FILE_VERSION));
+    EXPECT_EQ(TAppInfo::GetVersionInfo(Key::vrLegalTrademarks), QString());  // table key "LegalTrademarks"
     EXPECT_EQ(TAppInfo::GetVersionInfo(Key::vrProductName), QStringLiteral("Pelmora"));
+    EXPECT_EQ(TAppInfo::GetVersionInfo(Key::vrCompanyName), QStringLiteral(PELMORA_COMPANY_NAME));
     EXPECT_EQ(TAppInfo::GetVersionInfo(Key::vrSpecialBuild), QString());
     EXPECT_EQ(TAppInfo::GetVersionInfo(static_cast<Key>(99)), QString());
 }
