@@ -42,13 +42,6 @@ QString JoinLines(const QStringList& lines) {
     return text;
 }
 
-QString TrimRightBlanks(const QString& s) {
-    qsizetype end = s.size();
-    while (end > 0 && s[end - 1].unicode() <= 0x20)
-        --end;
-    return s.left(end);
-}
-
 // A CR or LF that is not part of a fold (CR LF followed by a blank or TAB).
 bool HasUnfoldedLineBreak(const QString& s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -262,7 +255,7 @@ void TMailData::LoadFromIni(const TMemIniFile& ini, const QString& section) {
             FAttached.push_back(EMail::CreateMailDataAttached(path, read(AttachedList.Key("Name", i)),
                                                               read(AttachedList.Key("ContentType", i))));
     }
-    FSubject = TrimRightBlanks(JoinLines(CommaText::Split(read(QStringLiteral("Subject")))));
+    FSubject = TTextLines::TrimRightControls(JoinLines(CommaText::Split(read(QStringLiteral("Subject")))));
     FBody = JoinLines(CommaText::Split(read(QStringLiteral("Body"))));
     const QStringList header = CommaText::Split(read(QStringLiteral("Header")));
     for (const QString& item : header) {

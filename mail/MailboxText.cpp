@@ -1,19 +1,11 @@
 #include "mail/MailboxText.h"
 
+#include "mail/TextLines.h"
+
 namespace {
 
 bool IsBlank(QChar c) {
     return c.unicode() <= 0x20;
-}
-
-QString TrimBlanks(const QString& s) {
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && IsBlank(s[first]))
-        ++first;
-    while (last > first && IsBlank(s[last - 1]))
-        --last;
-    return s.mid(first, last - first);
 }
 
 // The characters that may stand in a name or local part without quotes.
@@ -153,7 +145,7 @@ QString AddrSpec(const QString& s) {
             ++i;
         }
     }
-    return TrimBlanks(result);
+    return TTextLines::TrimControls(result);
 }
 
 QString FirstComment(const QString& s) {
@@ -162,7 +154,7 @@ QString FirstComment(const QString& s) {
         return QString();
     QString content;
     ReadComment(s, open, &content);
-    return TrimBlanks(content);
+    return TTextLines::TrimControls(content);
 }
 
 }  // namespace
@@ -177,7 +169,7 @@ QString TMailboxText::Print(const QString& name, const QString& address) {
 }
 
 TMailboxText::TMailbox TMailboxText::Parse(const QString& text) {
-    const QString t = TrimBlanks(text);
+    const QString t = TTextLines::TrimControls(text);
     const qsizetype open = FindOutside(t, u'<', 0);
     if (open < 0)
         return {FirstComment(t), AddrSpec(t)};
@@ -188,10 +180,10 @@ TMailboxText::TMailbox TMailboxText::Parse(const QString& text) {
 }
 
 std::vector<TMailboxText::TMailbox> TMailboxText::ParseList(const QString& text) {
-    const QString t = TrimBlanks(text);
+    const QString t = TTextLines::TrimControls(text);
     std::vector<TMailbox> result;
     auto addItem = [&](qsizetype from, qsizetype to) {
-        const QString item = TrimBlanks(t.mid(from, to - from));
+        const QString item = TTextLines::TrimControls(t.mid(from, to - from));
         if (!item.isEmpty() && item != u"<>")
             result.push_back(Parse(item));
     };

@@ -37,3 +37,17 @@ QString TTextLines::ToCrLfLines(const QString& text) {
     });
     return result;
 }
+
+QString TTextLines::TrimControls(QStringView text) {
+    qsizetype first = 0;
+    while (first < text.size() && text[first].unicode() <= 0x20)
+        ++first;
+    return TrimRightControls(text.mid(first));
+}
+
+QString TTextLines::TrimRightControls(QStringView text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.left(end).toString();
+}

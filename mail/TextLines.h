@@ -10,4 +10,9 @@ public:
     static QStringList Split(const QString& text);
     // The lines joined with CR LF, with CR LF after the last one too; an empty text stays empty.
     static QString ToCrLfLines(const QString& text);
+
+    // The text without the characters up to U+0020 (blanks and control characters) at both ends, or at
+    // its end.
+    static QString TrimControls(QStringView text);
+    static QString TrimRightControls(QStringView text);
 };
