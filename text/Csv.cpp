@@ -8,7 +8,7 @@
 #include "text/TextDecoder.h"
 
 namespace {
-constexpr qint64 ReadChunkSize = 1 << 20;
+constexpr qint64 ReadChunkSize = 256 << 10;
 
 // Decodes the file in chunks straight into the reader, so the whole text never exists at once.
 void ReadFileInto(const QString& fileName, TCsvReader& reader) {
@@ -25,20 +25,15 @@ void ReadFileInto(const QString& fileName, TCsvReader& reader) {
         throw readError();
     TTextDecoder decoder(codePage);
     QByteArray bytes(ReadChunkSize, Qt::Uninitialized);
-    QString text;
     for (;;) {
         const qint64 n = file.read(bytes.data(), bytes.size());
         if (n < 0)
             throw readError();
         if (n == 0)
             break;
-        text.resize(0);
-        decoder.Decode(QByteArrayView(bytes.constData(), n), text);
-        reader.Feed(text);
+        reader.Feed(decoder, QByteArrayView(bytes.constData(), n));
     }
-    text.resize(0);
-    decoder.Finish(text);
-    reader.Feed(text);
+    reader.Finish(decoder);
 }
 
 TStringDynArray RowOf(const TCsvTable* table, int row, int width) {

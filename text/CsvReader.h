@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdlib>
@@ -29,8 +30,6 @@ public:
     }
 
     qsizetype Size() const { return FSize; }
-    T* Data() { return FData.get(); }
-    const T* Data() const { return FData.get(); }
     T& operator[](qsizetype i) { return FData.get()[i]; }
     const T& operator[](qsizetype i) const { return FData.get()[i]; }
     T& Last() { return FData.get()[FSize - 1]; }
@@ -40,8 +39,6 @@ public:
             Reserve(FSize + 1);
         FData.get()[FSize++] = value;
     }
-    // Push after a Reserve that made room.
-    void PushUnchecked(T value) { FData.get()[FSize++] = value; }
     // Makes room for at least `count` elements, at least doubling the capacity when it grows.
     void Reserve(qsizetype count) {
         if (count <= FCapacity)
@@ -51,7 +48,6 @@ public:
             capacity *= 2;
         Reallocate(capacity);
     }
-    void SetSize(qsizetype size) { FSize = size; }
     void ShrinkToFit() {
         if (FSize < FCapacity)
             Reallocate(FSize);
@@ -96,7 +92,7 @@ public:
 
 private:
     friend class TCsvReader;
-    TPodBuffer<char16_t> FPool;
+    QString FPool;
     TPodBuffer<qint64> FCellEnds;   // end of each stored cell in FPool; a cell starts where the last ended
     TPodBuffer<qint64> FRowStarts;  // index of each row's first cell in FCellEnds
     qsizetype FFirstRow = 0;        // rows before it were removed as header rows
@@ -104,32 +100,35 @@ private:
     int FColCount = 0;
 };
 
+class TTextDecoder;
+
 // The CSV reader: text fed in pieces of any size goes through the character filter and the cell
 // state machine into a TCsvTable. Rows and cells come into being only when a character is stored
 // in them.
 class TCsvReader {
 public:
     void Feed(QStringView text);
+    // Decodes the bytes straight into the pool and reads them there.
+    void Feed(TTextDecoder& decoder, QByteArrayView bytes);
+    void Finish(TTextDecoder& decoder);
     // Removes the first min(headerRow, rows) rows and hands over the table (headerRow >= 0).
     std::shared_ptr<const TCsvTable> Finish(int headerRow);
 
 private:
-    void Store(char16_t ch) {
-        if (!FCellOpen)
-            OpenCell();
-        FPool.PushUnchecked(ch);
-    }
-    void OpenCell();
-    void EndCell();
-    void EndRow();
+    enum class TState : quint8 { CellStart, Unquoted, InsideQuotes, AfterQuotes };
 
-    TPodBuffer<char16_t> FPool;
+    void ReadPoolFrom(qsizetype from);
+    // Reads [in, end) and writes the stored characters from `out` on; `out` may be `in`, as the
+    // written end never passes the read position. Returns the written end.
+    char16_t* Read(const char16_t* in, const char16_t* end, char16_t* out, const char16_t* base);
+    void OpenCell(qint64 poolEnd);
+    void EndCell(qint64 poolEnd);
+
+    QString FPool;
     TPodBuffer<qint64> FCellEnds;
     TPodBuffer<qint64> FRowStarts;
     qint64 FRow = 0;
     qint64 FCol = 0;
-    bool FAtCellStart = true;
-    bool FQuoted = false;
-    bool FInsideQuotes = false;
+    TState FState = TState::CellStart;
     bool FCellOpen = false;
 };
