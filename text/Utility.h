@@ -9,7 +9,9 @@
 
 #include "text/Regex.h"
 
+class IDocumentOpener;
 class IRawByteStringsEnumerator;
+class ITempDirectory;
 class ITempFile;
 
 // Stateless text operations; the first group shapes merged mails. Texts are UTF-16, byte strings
@@ -90,6 +92,10 @@ public:
     static QStringList GetRegexTextList(const QString& s, const QString& regex);
     static std::shared_ptr<ITempFile> CreateTempFile(const QString& ext);
     static std::shared_ptr<ITempFile> CreateTempFile(const QString& src, const QString& dest);
+    static std::shared_ptr<ITempDirectory> CreateTempDirectory();
+    static std::shared_ptr<ITempDirectory> CreateTempDirectory(const QString& directory);
+    static QString Convert(const QString& s, quint32 mapFlags);
+    static QByteArray ToIEConv(const QByteArray& bytes, quint16 fromCodePage, quint16 toCodePage);
 
     // 65001, 1200 or 1201 when the bytes start with that byte-order mark, else 0.
     static quint16 CheckFileBom(const QByteArray& s);
@@ -178,5 +184,5 @@ public:
     // Arguments by POSIX shell quoting rules.
     static QStringList ParseCommandLine(const QString& s);
     // Opens an http, https or mailto address with the desktop's handler; false when it could not.
-    static bool OpenWebSite(const QString& address);
+    static bool OpenWebSite(IDocumentOpener& opener, const QString& address);
 };

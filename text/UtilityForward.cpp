@@ -2,8 +2,10 @@
 #include "text/CodePage.h"
 #include "text/RegexUtility.h"
 #include "text/StringUtils.h"
+#include "text/TempDirectory.h"
 #include "text/TempFile.h"
 #include "text/Utility.h"
+#include "text/WindowsStringUtils.h"
 
 QByteArray TUtility::BytesToRawByteString(const QByteArray& s) {
     return s;
@@ -107,4 +109,20 @@ std::shared_ptr<ITempFile> TUtility::CreateTempFile(const QString& ext) {
 
 std::shared_ptr<ITempFile> TUtility::CreateTempFile(const QString& src, const QString& dest) {
     return Utility::Common::CreateTempFile(src, dest);
+}
+
+std::shared_ptr<ITempDirectory> TUtility::CreateTempDirectory() {
+    return std::make_shared<TTempDirectory>(false);
+}
+
+std::shared_ptr<ITempDirectory> TUtility::CreateTempDirectory(const QString& directory) {
+    return std::make_shared<TTempDirectory>(directory, false);
+}
+
+QString TUtility::Convert(const QString& s, quint32 mapFlags) {
+    return UtilityWindows::TStringUtils::Convert(s, mapFlags);
+}
+
+QByteArray TUtility::ToIEConv(const QByteArray& bytes, quint16 fromCodePage, quint16 toCodePage) {
+    return UtilityWindows::TStringUtils::ToIEConv(bytes, fromCodePage, toCodePage);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "text/BigFileReader.h"
+#include "text/DocumentOpener.h"
 #include "text/Exception.h"
 #include "text/StringUtils.h"
 #include "text/Utility.h"
@@ -104,11 +105,7 @@ QStringList TUtility::ParseCommandLine(const QString& s) {
     return args;
 }
 
-bool TUtility::OpenWebSite(const QString& address) {
+bool TUtility::OpenWebSite(IDocumentOpener& opener, const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https" && scheme != u"mailto")) {
-        return false;
-    }
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    return url.isValid() && opener.OpenUrl(url);
 }

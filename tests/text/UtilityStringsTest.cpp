@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "support/QtPrinters.h"
+#include "text/DocumentOpener.h"
 #include "text/Exception.h"
 #include "text/RawByteStringsEnumerator.h"
 #include "text/Utility.h"
@@ -211,6 +212,19 @@ TEST(UtilitySystem, ErrorMessagesAndCommandLines) {
               (QStringList{u"prog"_qs, u"-a"_qs, u"two words"_qs, u"xy"_qs}));
     EXPECT_EQ(TUtility::ParseCommandLine(u"a\\ b '' 'it'\\''s' \"\\\"\\n\""_qs),
               (QStringList{u"a b"_qs, u""_qs, u"it's"_qs, u"\"\\n"_qs}));
-    EXPECT_FALSE(TUtility::OpenWebSite(u"file:///etc/passwd"_qs));
     EXPECT_FALSE(TUtility::IsWOW64() && sizeof(void*) == 8);
+}
+
+TEST(UtilitySystem, OpenWebSiteHandsTheAddressToTheOpener) {
+    struct TOpener : IDocumentOpener {
+        QList<QUrl> urls;
+        bool OpenPath(const QString&) override { return false; }
+        bool OpenUrl(const QUrl& url) override {
+            urls.append(url);
+            return true;
+        }
+    } opener;
+    EXPECT_TRUE(TUtility::OpenWebSite(opener, u"https://example.com/a?b=c"_qs));
+    EXPECT_FALSE(TUtility::OpenWebSite(opener, u"http://exa mple.com/"_qs));
+    EXPECT_EQ(opener.urls, QList<QUrl>{QUrl(u"https://example.com/a?b=c"_qs)});
 }
