@@ -85,6 +85,8 @@ void TNamedMailServerConfigList::SaveToIni(TMemIniFile& ini, const QString& sect
 
 void TNamedMailServerConfigList::LoadFromIni(const TMemIniFile& ini, const QString& section) {
     Clear();
+    if (!ini.SectionExists(section))
+        return;  // no servers stored, not the older layout
     const int count = ini.ReadInteger(section, KeyCount, -1);
     if (count < 0) {
         auto item = std::make_unique<TNamedMailServerConfig>();

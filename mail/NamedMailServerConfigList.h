@@ -36,7 +36,8 @@ public:
     // sections beyond the count and the keys of the older single-server layout are removed, so
     // no password of an earlier list stays behind.
     void SaveToIni(TMemIniFile& ini, const QString& section) const;
-    // Without "Count" (the older layout) the section itself holds the one selected setting.
+    // Without "Count" (the older layout) the section itself holds the one selected setting; without
+    // the section the list stays empty.
     void LoadFromIni(const TMemIniFile& ini, const QString& section);
 
 private:

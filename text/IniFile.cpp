@@ -286,10 +286,14 @@ void TMemIniFile::WriteString(const QString& section, const QString& key, const 
     d->FindOrAdd(section).Add(TIniLine{key, value, false});
 }
 
+int TMemIniFile::ToInteger(const QString& text, int defaultValue) {
+    int value = 0;
+    return ParseDecimal(text, value) ? value : defaultValue;
+}
+
 int TMemIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
     const TIniLine* line = d->FindLine(section, key);
-    int value = 0;
-    return line != nullptr && ParseDecimal(line->Value, value) ? value : defaultValue;
+    return line == nullptr ? defaultValue : ToInteger(line->Value, defaultValue);
 }
 
 void TMemIniFile::WriteInteger(const QString& section, const QString& key, int value) {

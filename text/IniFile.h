@@ -35,6 +35,8 @@ public:
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
     void WriteInteger(const QString& section, const QString& key, int value);
     // Written "1"/"0"; read as an integer, any non-zero value is true.
+    // Decimal text as integers are read here (blanks around allowed); anything else gives the default.
+    static int ToInteger(const QString& text, int defaultValue);
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
     void WriteBool(const QString& section, const QString& key, bool value);
 

@@ -52,6 +52,8 @@ TEST_F(NamedMailServerConfigListTest, CountsFromTheFile) {
         {"[P]\r\nCount=2000000000\r\n[P0]\r\nName=a\r\n", 2, -1},       // bounded by the sections held
         {"[P]\r\nCount=-7\r\nSmtpServer=h\r\n", 1, 0},                  // negative: the older layout
         {"[P]\r\nCount=x\r\nSmtpServer=h\r\n", 1, 0},
+        {"[P]\r\n", 1, 0},              // an empty section is the older layout too
+        {"[Q]\r\nCount=3\r\n", 0, -1},  // no section: no servers
     };
     for (const auto& c : cases) {
         TMemIniFile ini;

@@ -3,38 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <cstdlib>
 
+#include "support/FileTest.h"
 #include "text/Exception.h"
 #include "text/StringUtils.h"
 
 namespace {
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-class IniFileTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        setenv("LC_ALL", "C", 1);  // system ANSI code page 65001
-    }
-    void TearDown() override { unsetenv("LC_ALL"); }
-    QString Path(const QString& name) const { return dir.filePath(name); }
-
-    QTemporaryDir dir;
-};
+using IniFileTest = TFileTest;
 
 TEST_F(IniFileTest, NamesMatchWithoutRegardToCase) {
     TMemIniFile ini;
@@ -123,7 +99,7 @@ TEST_F(IniFileTest, SaveMergesIntoExistingFile) {
     EXPECT_EQ(ReadBytes(path),
               "\xEF\xBB\xBF[CSV]\r\nFileName=\xE6\x96\xB0.csv\r\nFutureKey=kept\r\n\r\n"
               "[Other]\r\nx=1\r\n\r\n[OnLoad]\r\nAutoSelectRowAll=1\r\n\r\n");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.plmx"});  // no temporary left
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{"p.plmx"});  // no temporary left
 }
 
 TEST_F(IniFileTest, EncodingFromByteOrderMark) {
@@ -165,7 +141,7 @@ TEST_F(IniFileTest, MissingFileAndFailedWrite) {
     EXPECT_EQ(ini.GetCodePage(), 0);
 
     EXPECT_THROW(ini.SaveToFile(Path("no/such/folder/x.ini"), 65001, false), EInOutError);
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));  // a folder where the file should go
+    ASSERT_TRUE(QDir(Folder()).mkdir("folder.ini"));  // a folder where the file should go
     EXPECT_THROW(ini.SaveToFile(Path("folder.ini"), 65001, false), EInOutError);
     EXPECT_THROW(ini.LoadFromFile(Path("folder.ini")), EInOutError);
 }
