@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TempHome.h"
+#include "support/ScopedXdgHome.h"
 
 #include "mail/NamedMailServerConfig.h"
 #include "text/IniFile.h"
@@ -16,7 +16,7 @@ protected:
                                  995, "popuser", "ポップ", 1500);
     }
 
-    TTempHome home;
+    ScopedXdgHome home;
 };
 
 TEST_F(MailServerConfigTest, SettersTrimAndClamp) {
@@ -134,7 +134,7 @@ TEST_F(MailServerConfigTest, ProtectedPasswordOfAnotherUserReadsEmpty) {
     config.SaveToIni(ini, "S");
     ini.WriteString("S", "PopUserPassword", "!!not base64 of a blob!!");
 
-    const TTempHome otherUser;
+    const ScopedXdgHome otherUser;
     TMailServerConfig loaded;
     loaded.LoadFromIni(ini, "S");
     EXPECT_EQ(loaded.GetSmtpPassword(), "");

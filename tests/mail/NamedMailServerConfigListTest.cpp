@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TempHome.h"
+#include "support/ScopedXdgHome.h"
 
 #include "text/IniFile.h"
 
@@ -18,7 +18,7 @@ std::unique_ptr<TNamedMailServerConfig> Server(const QString& name, const QStrin
 
 class NamedMailServerConfigListTest : public testing::Test {
 protected:
-    TTempHome home;
+    ScopedXdgHome home;
 };
 
 TEST_F(NamedMailServerConfigListTest, OlderSingleServerLayout) {

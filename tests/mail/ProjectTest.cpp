@@ -8,7 +8,7 @@
 
 #include "support/FileTest.h"
 #include "support/QtPrinters.h"
-#include "support/TempHome.h"
+#include "support/ScopedXdgHome.h"
 #include "text/Exception.h"
 #include "text/IniFile.h"
 #include "text/StringUtils.h"
@@ -65,7 +65,7 @@ void Fill(TProject& project, bool withPasswords) {
 
 class ProjectTest : public TFileTest {
 protected:
-    TTempHome home;
+    ScopedXdgHome home;
 };
 
 TEST_F(ProjectTest, MissingFileGivesDefaults) {
@@ -87,7 +87,7 @@ TEST_F(ProjectTest, SavedProjectReadsBackEqual) {
     Fill(project, true);
     project.SaveToFile(Path("p.plmx"));
     EXPECT_EQ(project.GetFileName(), Path("p.plmx"));
-    const QByteArray bytes = ReadBytes(Path("p.plmx"));
+    const QByteArray bytes = ReadTestFile(Path("p.plmx"));
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF["));
     EXPECT_FALSE(bytes.contains(QStringLiteral("秘密").toUtf8()));
 
@@ -103,7 +103,7 @@ TEST_F(ProjectTest, GoldenFile) {
     Fill(project, false);
     project.SaveToFile(Path("golden.plmx"));
     const QString golden = QStringLiteral(PELMORA_TEST_DATA "/Project.plmx");
-    EXPECT_EQ(ReadBytes(Path("golden.plmx")), ReadBytes(golden));
+    EXPECT_EQ(ReadTestFile(Path("golden.plmx")), ReadTestFile(golden));
 
     TProject loaded;
     loaded.LoadFromFile(golden);
@@ -174,7 +174,7 @@ TEST_F(ProjectTest, ValuesAreCorrectedWhileLoading) {
         {"[RestoreColSize]\r\nColSize=2000000000\r\nColSize0=10\r\n", 50220, 3, {}, {10, 50}},
     };
     for (const auto& c : cases) {
-        WriteBytes(Path("v.plmx"), c.text);
+        WriteTestFile(Path("v.plmx"), c.text);
         TProject project;
         project.LoadFromFile(Path("v.plmx"));
         EXPECT_EQ(project.GetCodePage(), c.codePage) << c.text;
@@ -228,20 +228,20 @@ TEST_F(ProjectTest, FailuresLeaveTheProjectAsItWas) {
 }
 
 TEST_F(ProjectTest, FileWithoutByteOrderMarkIsReadInTheSystemCodePage) {
-    WriteBytes(Path("utf8.plmx"), "[CSV]\r\nFileName=\xE9\xA1\xA7\xE5\xAE\xA2.csv\r\n");  // 顧客 in UTF-8
+    WriteTestFile(Path("utf8.plmx"), "[CSV]\r\nFileName=\xE9\xA1\xA7\xE5\xAE\xA2.csv\r\n");  // 顧客 in UTF-8
     TProject project;
     project.LoadFromFile(Path("utf8.plmx"));
     EXPECT_EQ(project.GetCsvFileName(), QStringLiteral("顧客.csv"));
 
     if (TStringUtils::ToUnicode(QByteArray("\x8C\xDA\x8B\x71"), 932) != QStringLiteral("顧客"))
         GTEST_SKIP() << "the CP932 converter is not linked in yet";
-    WriteBytes(Path("sjis.plmx"), "[CSV]\r\nFileName=\x8C\xDA\x8B\x71.csv\r\n");  // 顧客 in Shift_JIS
+    WriteTestFile(Path("sjis.plmx"), "[CSV]\r\nFileName=\x8C\xDA\x8B\x71.csv\r\n");  // 顧客 in Shift_JIS
     project.LoadFromFile(Path("sjis.plmx"));
     EXPECT_EQ(project.GetCsvFileName(), QStringLiteral("顧客.csv"));
 }
 
 TEST_F(ProjectTest, CheckReportsTheFirstFailingRule) {
-    WriteBytes(Path("rows.csv"), "a,b\r\n");
+    WriteTestFile(Path("rows.csv"), "a,b\r\n");
     TProject project;
     EXPECT_FALSE(project.Check());
     EXPECT_EQ(project.GetErrorMessage(), QStringLiteral("CSVファイルが見つかりません。"));

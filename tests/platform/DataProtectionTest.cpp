@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "support/TempHome.h"
+#include "support/ScopedXdgHome.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ int Mode(const QString& path) {
 
 class DataProtectionTest : public testing::Test {
 protected:
-    TTempHome home;
+    ScopedXdgHome home;
 };
 
 TEST_F(DataProtectionTest, RoundTripWithAPrivateKey) {
@@ -30,8 +30,8 @@ TEST_F(DataProtectionTest, RoundTripWithAPrivateKey) {
         ASSERT_TRUE(TDataProtection::Unprotect(blob, back));
         EXPECT_EQ(back, plain);
     }
-    EXPECT_EQ(TDataProtection::KeyFolder(), home.Path() + "/data/Brelvane/Pelmora");
-    EXPECT_EQ(Mode(home.Path() + "/data/Brelvane"), 0700);
+    EXPECT_EQ(TDataProtection::KeyFolder(), home.DataHome() + "/Brelvane/Pelmora");
+    EXPECT_EQ(Mode(home.DataHome() + "/Brelvane"), 0700);
     EXPECT_EQ(Mode(TDataProtection::KeyFolder()), 0700);
     EXPECT_EQ(Mode(TDataProtection::KeyFileName()), 0600);
     EXPECT_EQ(QFile(TDataProtection::KeyFileName()).size(), 32);
@@ -57,7 +57,7 @@ TEST_F(DataProtectionTest, ChangedOrForeignBlobsDoNotDecrypt) {
     EXPECT_FALSE(TDataProtection::Unprotect(blob.left(blob.size() - 1), plain));
     EXPECT_FALSE(TDataProtection::Unprotect(QByteArray(), plain));
 
-    const TTempHome otherUser;
+    const ScopedXdgHome otherUser;
     EXPECT_FALSE(TDataProtection::Unprotect(blob, plain));
     EXPECT_FALSE(QFile::exists(TDataProtection::KeyFileName()));  // reading never makes a key
 }

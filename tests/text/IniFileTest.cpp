@@ -88,7 +88,7 @@ TEST_F(IniFileTest, NumberedEntriesPastACount) {
 
 TEST_F(IniFileTest, SaveMergesIntoExistingFile) {
     const QString path = Path("p.plmx");
-    WriteBytes(path, "\xEF\xBB\xBF[CSV]\r\nFileName=old.csv\r\nFutureKey=kept\r\n[Other]\r\nx=1\r\n");
+    WriteTestFile(path, "\xEF\xBB\xBF[CSV]\r\nFileName=old.csv\r\nFutureKey=kept\r\n[Other]\r\nx=1\r\n");
 
     TMemIniFile ini;
     ASSERT_TRUE(ini.LoadFromFile(path));
@@ -96,7 +96,7 @@ TEST_F(IniFileTest, SaveMergesIntoExistingFile) {
     ini.WriteBool("OnLoad", "AutoSelectRowAll", true);
     ini.SaveToFile(path, 65001, true);
 
-    EXPECT_EQ(ReadBytes(path),
+    EXPECT_EQ(ReadTestFile(path),
               "\xEF\xBB\xBF[CSV]\r\nFileName=\xE6\x96\xB0.csv\r\nFutureKey=kept\r\n\r\n"
               "[Other]\r\nx=1\r\n\r\n[OnLoad]\r\nAutoSelectRowAll=1\r\n\r\n");
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{"p.plmx"});  // no temporary left
@@ -114,7 +114,7 @@ TEST_F(IniFileTest, EncodingFromByteOrderMark) {
         {"[S]\r\nK=\xE3\x81\x82\r\n", 65001, false},
     };
     for (const auto& c : cases) {
-        WriteBytes(Path("t.ini"), c.bytes);
+        WriteTestFile(Path("t.ini"), c.bytes);
         TMemIniFile ini;
         ASSERT_TRUE(ini.LoadFromFile(Path("t.ini")));
         EXPECT_EQ(ini.ReadString("S", "K", "-"), QStringLiteral(u"あ")) << c.codePage;
@@ -126,7 +126,7 @@ TEST_F(IniFileTest, EncodingFromByteOrderMark) {
 TEST_F(IniFileTest, BytesThatAreNotUtf8ReadAsCp932) {
     if (TStringUtils::ToUnicode(QByteArray("\x82\xA0"), 932) != QStringLiteral(u"あ"))
         GTEST_SKIP() << "the CP932 converter is not linked in yet";
-    WriteBytes(Path("w.ini"), "[S]\r\nK=\x82\xA0\r\n");  // Shift_JIS "あ"
+    WriteTestFile(Path("w.ini"), "[S]\r\nK=\x82\xA0\r\n");  // Shift_JIS "あ"
     TMemIniFile ini;
     ASSERT_TRUE(ini.LoadFromFile(Path("w.ini")));
     EXPECT_EQ(ini.ReadString("S", "K", "-"), QStringLiteral(u"あ"));
