@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+
+class IMailData;
+
+// One send-log record.
+struct TLogData {
+    QDateTime Date;
+    QString From;
+    QString Recipient;
+    QString Cc;
+    QString Bcc;
+    QString Subject;
+    QString Body;
+
+    static TLogData Create(const QDateTime& date, const QString& from, const QString& recipient,
+                           const QString& cc, const QString& bcc, const QString& subject,
+                           const QString& body);
+    // The sender's mailbox text, the To, Cc and Bcc list texts, subject and body of the mail.
+    static TLogData Create(const QDateTime& date, const IMailData& mail);
+
+    // The CSV line without its line end: date "yyyy/MM/dd HH:mm:ss" (the locale's date and time
+    // separators), From, Recipient, Cc, Bcc, Subject, Body; a field holding '"', ',' or a character
+    // from U+0001 to U+0020 is quoted with inner quotes doubled.
+    QString CommaText() const;
+};
+
+// Appends records to one log file in the system ANSI code page, without byte-order mark.
+class TLog {
+public:
+    static constexpr int Attempts = 3;
+    static constexpr int RetryDelayMs = 100;
+
+    explicit TLog(QString fileName) : FFileName(std::move(fileName)) {}
+    // Creates missing folders and appends the line with CR LF in one write, up to three attempts
+    // 100 ms apart. Raises EInOutError with the last reason when all of them fail.
+    void Write(const TLogData& logData) const;
+
+private:
+    QString FFileName;
+};
+
+// The messages of log records that could not be written, shared between the writers that report
+// into it and the window that shows them. Thread-safe.
+class TLogFailureList {
+public:
+    void Add(const QString& message);
+    bool IsEmpty() const;
+    // The messages so far, in order; the list is empty afterwards.
+    QStringList Take();
+
+private:
+    mutable std::mutex FMutex;
+    QStringList FMessages;
+};
+
+// A writer thread that appends queued records to one log file, in order. It starts with the
+// constructor and sleeps on a condition variable while the queue is empty. Once the finish flag is
+// set (or the handle is destroyed) it writes whatever is queued and ends. A record that cannot be
+// written is reported to the failure list, never dropped in silence.
+class TLogThread {
+public:
+    explicit TLogThread(const QString& fileName, std::shared_ptr<TLogFailureList> failures = {});
+    // Sets the finish flag; the writer goes on with the queued records (WaitForAll waits for them).
+    ~TLogThread();
+    TLogThread(const TLogThread&) = delete;
+    TLogThread& operator=(const TLogThread&) = delete;
+
+    void AddLogData(const TLogData& logData);
+    void AddMail(const QDateTime& date, const IMailData& mail);
+    // True: no more records will come.
+    void SetFinishAddingLogData(bool value);
+    bool GetFinishAddingLogData() const;
+    const std::shared_ptr<TLogFailureList>& GetFailures() const { return FFailures; }
+
+    // Sets the finish flag and waits until this writer has written its queue.
+    void WaitFor();
+    // Sets the finish flag of every writer still running, handles gone included, and waits until
+    // all of them have written their queues. For closing the send window and the program's exit.
+    static void WaitForAll();
+
+private:
+    struct State;
+    std::shared_ptr<TLogFailureList> FFailures;
+    std::shared_ptr<State> d;
+};
