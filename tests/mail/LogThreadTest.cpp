@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "mail/LogThread.h"
 #include "mail/MailData.h"
+#include "support/FileTest.h"
 #include "text/Exception.h"
 
 namespace {
@@ -23,17 +22,6 @@ const QDateTime When(QDate(2024, 5, 6), QTime(7, 8, 9));
 
 TLogData Record(const QString& subject, const QString& body = QStringLiteral("body")) {
     return TLogData::Create(When, "from@example.jp", "to@example.jp", "", "", subject, body);
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 // Waits for a condition that another thread makes true; fails after a generous time-out.
@@ -90,12 +78,7 @@ TEST(LogData, FromMail) {
     EXPECT_EQ(data.Body, QStringLiteral("Body"));
 }
 
-class LogFileTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
-    QString Path(const QString& name) const { return FDir.filePath(name); }
-    QTemporaryDir FDir;
-};
+using LogFileTest = TFileTest;
 
 TEST_F(LogFileTest, WriteCreatesFoldersAndAppendsLines) {
     const QString file = Path("logs/2024/success.csv");
@@ -103,14 +86,14 @@ TEST_F(LogFileTest, WriteCreatesFoldersAndAppendsLines) {
     log.Write(Record("first"));
     log.Write(Record("二", "a\r\nb"));
     // The C locale's code page is UTF-8; "二" is E4 BA 8C.
-    EXPECT_EQ(ReadAll(file),
+    EXPECT_EQ(ReadTestFile(file),
               QByteArray("\"2024/05/06 07:08:09\",from@example.jp,to@example.jp,,,first,body\r\n"
                          "\"2024/05/06 07:08:09\",from@example.jp,to@example.jp,,,\xE4\xBA\x8C,"
                          "\"a\r\nb\"\r\n"));
 }
 
 TEST_F(LogFileTest, WriteRaisesAfterThreeFailedAttempts) {
-    WriteFile(Path("blocker"), "not a folder");
+    WriteTestFile(Path("blocker"), "not a folder");
     const QString file = Path("blocker/log.csv");
     try {
         TLog(file).Write(Record("lost"));
@@ -137,7 +120,7 @@ TEST_F(LogFileTest, WriterWritesEveryQueuedRecordInOrder) {
         writer.WaitFor();
         EXPECT_TRUE(writer.GetFailures()->IsEmpty());
     }
-    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(ReadTestFile(file), expected);
 }
 
 TEST_F(LogFileTest, FinishingAnEmptyQueueEndsTheWriter) {
@@ -158,13 +141,13 @@ TEST_F(LogFileTest, ForgottenWritersStillWriteTheirQueues) {
         writer->SetFinishAddingLogData(true);
     }  // the handles are gone, as the send window forgets them
     TLogThread::WaitForAll();
-    EXPECT_TRUE(ReadAll(Path("success.csv")).contains(",success.csv,"));
-    EXPECT_TRUE(ReadAll(Path("failure.csv")).contains(",failure.csv,"));
+    EXPECT_TRUE(ReadTestFile(Path("success.csv")).contains(",success.csv,"));
+    EXPECT_TRUE(ReadTestFile(Path("failure.csv")).contains(",failure.csv,"));
     EXPECT_TRUE(failures->IsEmpty());
 }
 
 TEST_F(LogFileTest, AFailedRecordIsReportedAndTheNextIsTriedAfresh) {
-    WriteFile(Path("blocker"), "not a folder");
+    WriteTestFile(Path("blocker"), "not a folder");
     const QString file = Path("blocker/log.csv");
     TLogThread writer(file);
     writer.AddLogData(Record("lost"));
@@ -175,7 +158,7 @@ TEST_F(LogFileTest, AFailedRecordIsReportedAndTheNextIsTriedAfresh) {
     const QStringList failures = writer.GetFailures()->Take();
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(file));
-    const QByteArray content = ReadAll(file);
+    const QByteArray content = ReadTestFile(file);
     EXPECT_TRUE(content.contains(",kept,"));
     EXPECT_FALSE(content.contains(",lost,"));
 }

@@ -4,8 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
+#include "support/ScopedXdgHome.h"
+#include "support/TestFiles.h"
 #include "text/Exception.h"
 #include "text/TempFile.h"
 
@@ -13,23 +14,11 @@ namespace {
 
 class TempFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(FDir.isValid());
-        FOldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(FDir.path()));
-    }
-    void TearDown() override { qputenv("TMPDIR", FOldTmp); }
-
-    QString TempFolder() const { return QFileInfo(FDir.path()).canonicalFilePath(); }
+    QString TempFolder() const { return QFileInfo(FHome.Temp()).canonicalFilePath(); }
     static QString FolderOf(const QString& path) { return QFileInfo(path).canonicalPath(); }
-    static void WriteFile(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    QString Path(const QString& name) const { return FHome.Path(name); }
 
-    QTemporaryDir FDir;
-    QByteArray FOldTmp;
+    ScopedXdgHome FHome;
 };
 
 TEST_F(TempFileTest, CreatesAPrivateEmptyFileThatGoesWithTheLastReference) {
@@ -56,7 +45,7 @@ TEST_F(TempFileTest, CreatesAPrivateEmptyFileThatGoesWithTheLastReference) {
         second.reset();
         EXPECT_FALSE(QFile::exists(path));
     }
-    EXPECT_TRUE(QDir(FDir.path()).isEmpty()) << "nothing is left behind";
+    EXPECT_TRUE(QDir(FHome.Temp()).isEmpty()) << "nothing is left behind";
 }
 
 TEST_F(TempFileTest, NamesAreUnique) {
@@ -67,8 +56,8 @@ TEST_F(TempFileTest, NamesAreUnique) {
 
 TEST_F(TempFileTest, FailuresToCreateRaise) {
     EXPECT_THROW(Utility::Common::CreateTempFile(QStringLiteral("/../escape")), EFCreateError);
-    const QString notAFolder = FDir.filePath(QStringLiteral("file"));
-    WriteFile(notAFolder, "x");
+    const QString notAFolder = Path(QStringLiteral("file"));
+    WriteTestFile(notAFolder, "x");
     qputenv("TMPDIR", QFile::encodeName(notAFolder));
     EXPECT_THROW(Utility::Common::CreateTempFile(QStringLiteral(".ini")), EFCreateError);
 }
@@ -80,20 +69,18 @@ TEST_F(TempFileTest, ReleaseOfAFileAlreadyGoneIsQuiet) {
 }
 
 TEST_F(TempFileTest, CopyReplacesTheDestinationAndDeletesIt) {
-    const QString src = FDir.filePath(QStringLiteral("src.txt"));
-    const QString dest = FDir.filePath(QStringLiteral("dest.txt"));
-    WriteFile(src, "new content");
-    WriteFile(dest, "old content that is longer");
+    const QString src = Path(QStringLiteral("src.txt"));
+    const QString dest = Path(QStringLiteral("dest.txt"));
+    WriteTestFile(src, "new content");
+    WriteTestFile(dest, "old content that is longer");
     {
         auto copy = Utility::Common::CreateTempFile(src, dest);
         EXPECT_EQ(copy->GetFileName(), dest);
-        QFile f(dest);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray("new content"));
+        EXPECT_EQ(ReadTestFile(dest), QByteArray("new content"));
     }
     EXPECT_FALSE(QFile::exists(dest));
     EXPECT_TRUE(QFile::exists(src));
-    EXPECT_THROW(Utility::Common::CreateTempFile(FDir.filePath(QStringLiteral("none")), dest), EInOutError);
+    EXPECT_THROW(Utility::Common::CreateTempFile(Path(QStringLiteral("none")), dest), EInOutError);
 }
 
 }  // namespace
