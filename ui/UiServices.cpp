@@ -1,6 +1,9 @@
 #include "ui/UiServices.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -22,6 +25,23 @@ bool TQtUiServices::OpenUrl(const QUrl& url) {
                            scheme != QLatin1String("mailto")))
         return false;
     return QDesktopServices::openUrl(url);
+}
+
+bool TQtUiServices::SelectDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) {
+    QFileDialog dialog(owner, request.Title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::FileName, request.Prompt);
+    QStringList filters;
+    for (const TFileDialogFileType& type : request.FileTypes)
+        filters.append(QStringLiteral("%1 (%2)").arg(type.DisplayName, type.FileMask));
+    dialog.setNameFilters(filters);
+    if (QFileInfo(request.InitialFolder).isDir())
+        dialog.setDirectory(request.InitialFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    folder = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    return true;
 }
 
 IUiServices& UiServices() {
