@@ -4,12 +4,16 @@
 #include <QIODevice>
 #include <QString>
 
+#include "text/EncodeDetect.h"
+
 // Bytes to text and text to the bytes of a code page, with the Japanese mapping fixes.
 // Code page 0 is the system ANSI code page; 65535 means unknown (bytes taken one to one).
 class TStringUtils {
 public:
     static constexpr quint16 UnknownCodePage = 65535;
     static constexpr int DetectionWindow = 102400;
+    // Passed to every detection: UTF-7 is never guessed.
+    static const EncodeDetect::TIgnoreEncodes IgnoreEncodes;
 
     // Detects over the first 102400 bytes, then reads the whole stream from position 0.
     static QString ToUnicode(QIODevice& stream);
@@ -30,9 +34,13 @@ public:
     static QString TrimNullText(const QString& s);
     static QByteArray UnicodeToUTF16LE(const QString& src);
     static QByteArray UnicodeToUTF16BE(const QString& src);
+    static QByteArray GetPreamble(quint16 codePage);
 
     static QByteArray ReadByteFromStream(QIODevice& stream);
     static QByteArray LoadFromFile(const QString& fileName);
     static QString LoadFromFile(const QString& fileName, quint16 codePage);
+    static QByteArray BytesToRawByteString(const QByteArray& bytes);
+    static QByteArray RawByteStringToBytes(const QByteArray& s, qsizetype size);
+    static QByteArray StreamToRawByteString(QIODevice& stream);
     static QByteArray AnsiToAnsi(const QByteArray& org, quint16 fromCodePage, quint16 toCodePage);
 };

@@ -11,9 +11,14 @@
 class TTextDecoder {
 public:
     explicit TTextDecoder(quint16 codePage);
+    // mappingFix false: the code page's characters as they are, without the inbound mapping fix.
+    TTextDecoder(quint16 codePage, bool mappingFix);
     ~TTextDecoder();
     TTextDecoder(const TTextDecoder&) = delete;
     TTextDecoder& operator=(const TTextDecoder&) = delete;
+
+    // False for a code page that no converter here knows: such a decoder gives no text.
+    bool IsSupported() const;
 
     // Appends the text of these bytes to out.
     void Decode(QByteArrayView bytes, QString& out);
