@@ -172,6 +172,10 @@ TEST_F(FileUtilsTest, FileFacts) {
     WriteTestFile(P("plain.txt"), "plain");
     EXPECT_EQ(TFileUtils::GetFileEncodingFromBom(P("utf8.txt")), 65001);
     EXPECT_EQ(TFileUtils::GetFileEncodingFromBom(P("plain.txt")), 0);
+    WriteTestFile(P("le.txt"), "\xFF\xFEt");
+    WriteTestFile(P("be.txt"), "\xFE\xFF");
+    EXPECT_EQ(TFileUtils::GetFileEncodingFromBom(P("le.txt")), 1200);
+    EXPECT_EQ(TFileUtils::GetFileEncodingFromBom(P("be.txt")), 1201);
     EXPECT_THROW(TFileUtils::GetFileEncodingFromBom(P("missing")), EFOpenError);
 
     EXPECT_EQ(TFileUtils::GetFileSize(P("plain.txt")), 5);

@@ -37,4 +37,13 @@ TEST(WindowsStringUtilsTest, ToIEConvLeavesEqualCodePagesAndEmptyInputAlone) {
     EXPECT_EQ(TStringUtils::ToIEConv(QByteArray("\xEF\xBB\xBF"), 65001, 932), QByteArray());
 }
 
+TEST(WindowsStringUtilsTest, ToIEConvReencodesBetweenCodePages) {
+    // あ: UTF-8 E3 81 82, Shift_JIS/CP932 82 A0, EUC-JP A4 A2.
+    EXPECT_EQ(TStringUtils::ToIEConv(QByteArray("\xE3\x81\x82"), 65001, 932), QByteArray("\x82\xA0"));
+    EXPECT_EQ(TStringUtils::ToIEConv(QByteArray("\xEF\xBB\xBF\xE3\x81\x82"), 65001, 932),
+              QByteArray("\x82\xA0"));
+    EXPECT_EQ(TStringUtils::ToIEConv(QByteArray("\x82\xA0"), 932, 20932), QByteArray("\xA4\xA2"));
+    EXPECT_EQ(TStringUtils::ToIEConv(QByteArray("\xA4\xA2"), 31000, 65001), QByteArray("\xE3\x81\x82"));
+}
+
 }  // namespace
