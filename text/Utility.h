@@ -97,6 +97,10 @@ public:
     static QString Convert(const QString& s, quint32 mapFlags);
     static QByteArray ToIEConv(const QByteArray& bytes, quint16 fromCodePage, quint16 toCodePage);
 
+    // The code page of the detected encoding of the first length bytes (all when length < 1).
+    static quint16 CheckEncoding(const QByteArray& s, int length);
+    // The same on at most length bytes from the stream's start, UTF-7 never guessed.
+    static quint16 CheckEncoding(QIODevice& stream, int length);
     // 65001, 1200 or 1201 when the bytes start with that byte-order mark, else 0.
     static quint16 CheckFileBom(const QByteArray& s);
     static TReturnCode CheckReturn(const QString& s);

@@ -1,5 +1,4 @@
 // TUtility members that hand on to the code-page layer unchanged.
-#include "text/CodePage.h"
 #include "text/RegexUtility.h"
 #include "text/StringUtils.h"
 #include "text/TempDirectory.h"
@@ -8,15 +7,15 @@
 #include "text/WindowsStringUtils.h"
 
 QByteArray TUtility::BytesToRawByteString(const QByteArray& s) {
-    return s;
+    return TStringUtils::BytesToRawByteString(s);
 }
 
 QByteArray TUtility::RawByteStringToBytes(const QByteArray& s, qsizetype size) {
-    return s.left(size);
+    return TStringUtils::RawByteStringToBytes(s, size);
 }
 
 QByteArray TUtility::StreamToRawByteString(QIODevice& stream) {
-    return TStringUtils::ReadByteFromStream(stream);
+    return TStringUtils::StreamToRawByteString(stream);
 }
 
 QByteArray TUtility::ReadByteFromStream(QIODevice& stream) {
@@ -36,7 +35,7 @@ quint16 TUtility::EncodingToCodePage(int encodeDetectIndex) {
 }
 
 QByteArray TUtility::GetPreamble(quint16 codePage) {
-    return TCodePage::GetInstance().GetPreamble(codePage);
+    return TStringUtils::GetPreamble(codePage);
 }
 
 bool TUtility::HasUtf8Bom(const QByteArray& s) {

@@ -4,7 +4,9 @@
 
 #include "text/CodePage.h"
 #include "text/EastAsianWidth.h"
+#include "text/EncodeDetect.h"
 #include "text/StringSearch.h"
+#include "text/StringUtils.h"
 #include "text/Utility.h"
 
 namespace {
@@ -37,6 +39,17 @@ QList<S> SplitLineOf(const S& s) {
 }
 
 }  // namespace
+
+quint16 TUtility::CheckEncoding(const QByteArray& s, int length) {
+    const QByteArrayView bytes =
+        length < 1 ? QByteArrayView(s) : QByteArrayView(s).first(std::min<qsizetype>(length, s.size()));
+    return TStringUtils::EncodingToCodePage(EncodeDetect::CheckEncoding(bytes));
+}
+
+quint16 TUtility::CheckEncoding(QIODevice& stream, int length) {
+    return TStringUtils::EncodingToCodePage(
+        EncodeDetect::CheckEncoding(stream, length, {EncodeDetect::ieUTF7}));
+}
 
 quint16 TUtility::CheckFileBom(const QByteArray& s) {
     for (const quint16 codePage : {quint16(65001), quint16(1200), quint16(1201)}) {

@@ -228,3 +228,14 @@ TEST(UtilitySystem, OpenWebSiteHandsTheAddressToTheOpener) {
     EXPECT_FALSE(TUtility::OpenWebSite(opener, u"http://exa mple.com/"_qs));
     EXPECT_EQ(opener.urls, QList<QUrl>{QUrl(u"https://example.com/a?b=c"_qs)});
 }
+
+TEST(UtilityStrings, ByteOrderMarksAndDetection) {
+    EXPECT_EQ(TUtility::CheckFileBom(QByteArray("\xEF\xBB\xBF" "a")), 65001);
+    EXPECT_EQ(TUtility::CheckFileBom(QByteArray("\xFF\xFE" "a")), 1200);
+    EXPECT_EQ(TUtility::CheckFileBom(QByteArray("\xFE\xFF" "a")), 1201);
+    EXPECT_EQ(TUtility::CheckFileBom(QByteArray("abc")), 0);
+    EXPECT_EQ(TUtility::CheckFileBom(QByteArray()), 0);
+    const QByteArray sjis("\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8");  // あいうえお in Shift_JIS
+    EXPECT_EQ(TUtility::CheckEncoding(sjis, 0), 932);
+    EXPECT_EQ(TUtility::CheckEncoding(QByteArray("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"), 0), 65001);
+}

@@ -144,6 +144,12 @@ TEST(Utility, UrlEncodeInUtf8) {
     EXPECT_EQ(TUtility::HTTPEncode(QByteArray("\x00\xff\x1b", 3)), QByteArray("%00%FF%1B"));
 }
 
+TEST(Utility, UrlEncodeInJapaneseCodePages) {
+    // Bytes from the Shift_JIS and ISO-2022-JP code tables: あ is 82 A0 and JIS 24 22.
+    EXPECT_EQ(TUtility::UrlEncode(u"あ"_qs, 932), u"%82%A0"_qs);
+    EXPECT_EQ(TUtility::UrlEncode(u"aあ"_qs, 50220), u"a%1B%24B%24%22%1B%28B"_qs);
+}
+
 TEST(Utility, IsInt) {
     const struct {
         QString text;
