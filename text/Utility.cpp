@@ -118,11 +118,6 @@ void AppendEscaped(QString& out, char32_t codePoint) {
     }
 }
 
-bool IsUrlSafe(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_';
-}
-
 // The character of an entity or character reference such as "amp" or "#x1F600"; empty when unknown.
 QString EntityText(QStringView name) {
     static const std::array<std::pair<QStringView, char16_t>, 5> Named{
@@ -279,20 +274,8 @@ QString TUtility::UrlEncode(const QString& s, quint32 codePage) {
 }
 
 QByteArray TUtility::HTTPEncode(const QByteArray& s) {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    QByteArray result;
-    result.reserve(s.size() * 3);
-    for (const char c : s) {
-        if (IsUrlSafe(c)) {
-            result += c;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            result += '%';
-            result += Hex[byte >> 4];
-            result += Hex[byte & 0x0F];
-        }
-    }
-    return result;
+    // Qt keeps A-Z a-z 0-9 - . _ ~ and writes upper-case digits; the tilde is encoded here too.
+    return s.toPercentEncoding(QByteArray(), QByteArrayLiteral("~"));
 }
 
 QByteArray TUtility::UrlDecode(const QByteArray& s) {
