@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "text/IconvConverter.h"
+#include "text/Cp932Decoder.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr uchar ShiftIn = 0x0F;
 constexpr char16_t HalfWidthFirst = 0xFF61;
 constexpr char16_t HalfWidthLast = 0xFF9F;
 
-QByteArray JisToShiftJis(uchar row, uchar cell) {
+char16_t JisCharacter(uchar row, uchar cell) {
     uchar lead = uchar(((row - 0x21) >> 1) + 0x81);
     if (lead > 0x9F)
         lead += 0x40;
@@ -24,8 +24,8 @@ QByteArray JisToShiftJis(uchar row, uchar cell) {
         trail = uchar(cell + (cell >= 0x60 ? 0x20 : 0x1F));
     else
         trail = uchar(cell + 0x7E);
-    const char pair[2] = {char(lead), char(trail)};
-    return QByteArray(pair, 2);
+    const char16_t c = TCp932Decoder::Character(lead, trail);
+    return c ? c : ReplacementChar;
 }
 
 struct TJisTable {
@@ -33,21 +33,14 @@ struct TJisTable {
     std::vector<quint16> FromUnicode = std::vector<quint16>(0x10000, 0);
 
     TJisTable() {
-        QByteArray sjis;
-        for (uchar row = 0x21; row <= 0x7E; ++row)
-            for (uchar cell = 0x21; cell <= 0x7E; ++cell)
-                sjis += JisToShiftJis(row, cell);
-        TIconvDecoder decoder("CP932", TByteForm::ShiftJis, false);
-        QString text;
-        decoder.Decode(sjis, text);
-        decoder.Finish(text);
-        const bool complete = text.size() == qsizetype(ToUnicode.size());
         for (size_t i = 0; i < ToUnicode.size(); ++i) {
-            ToUnicode[i] = complete ? text[qsizetype(i)].unicode() : ReplacementChar;
-            const char16_t c = ToUnicode[i];
+            const uchar row = uchar(i / CellsPerRow + 0x21);
+            const uchar cell = uchar(i % CellsPerRow + 0x21);
+            const char16_t c = JisCharacter(row, cell);
+            ToUnicode[i] = c;
             // The first code of a character wins: row 2 before NEC row 13 before rows 89-92.
             if (c != ReplacementChar && FromUnicode[c] == 0)
-                FromUnicode[c] = quint16(((i / CellsPerRow + 0x21) << 8) | (i % CellsPerRow + 0x21));
+                FromUnicode[c] = quint16((row << 8) | cell);
         }
         // The characters whose JIS X 0208 standard mapping differs from code page 932's; the outbound
         // mapping fix turns text into these.

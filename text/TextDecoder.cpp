@@ -6,13 +6,14 @@
 
 #include "platform/SystemCodePage.h"
 #include "text/CodePage.h"
+#include "text/Cp932Decoder.h"
 #include "text/IconvConverter.h"
 #include "text/Iso2022Jp.h"
 #include "text/MappingFix.h"
 
 namespace {
 
-enum class TKind { OneToOne, Utf8, Utf16, Iconv, Iso2022Jp, Utf8OrCp932, Unsupported };
+enum class TKind { OneToOne, Utf8, Utf16, Cp932, Iconv, Iso2022Jp, Utf8OrCp932, Unsupported };
 
 constexpr quint16 OneToOnePage = 65535;
 
@@ -131,6 +132,7 @@ struct TTextDecoder::State {
     bool HeadDone = true;
     TUtf8Decoder Utf8;
     TUtf16Decoder Utf16{false};
+    TCp932Decoder Cp932;
     std::unique_ptr<TIconvDecoder> Iconv;
     TIso2022JpDecoder Jis;
     QByteArray Buffered;
@@ -158,6 +160,8 @@ TTextDecoder::TTextDecoder(quint16 codePage, bool mappingFix) : d(std::make_uniq
     } else if (page == 1200 || page == 1201) {
         d->Kind = TKind::Utf16;
         d->Utf16 = TUtf16Decoder(page == 1201);
+    } else if (page == 932) {
+        d->Kind = TKind::Cp932;
     } else if (page >= 50220 && page <= 50222) {
         d->Kind = TKind::Iso2022Jp;
     } else if (IconvCodePageOf(page, iconvPage)) {
@@ -215,6 +219,9 @@ void TTextDecoder::State::Feed(QByteArrayView bytes, QString& out) {
         case TKind::Utf16:
             Utf16.Decode(bytes, out);
             break;
+        case TKind::Cp932:
+            Cp932.Decode(bytes, out);
+            break;
         case TKind::Iconv:
             Iconv->Decode(bytes, out);
             break;
@@ -237,6 +244,9 @@ void TTextDecoder::State::End(QString& out) {
         case TKind::Utf16:
             Utf16.Finish(out);
             break;
+        case TKind::Cp932:
+            Cp932.Finish(out);
+            break;
         case TKind::Iconv:
             Iconv->Finish(out);
             break;
@@ -248,9 +258,8 @@ void TTextDecoder::State::End(QString& out) {
             QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString text = strict(Buffered);
             if (strict.hasError()) {
-                TIconvDecoder cp932("CP932", TByteForm::ShiftJis, true);
-                cp932.Decode(Buffered, out);
-                cp932.Finish(out);
+                Cp932.Decode(Buffered, out);
+                Cp932.Finish(out);
             } else {
                 out += text;
             }

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 
+#include "text/IconvConverter.h"
 #include "text/StringUtils.h"
 
 namespace {
@@ -71,4 +72,18 @@ TEST(TextDecoder, MarkSplitOverChunksIsRemoved) {
     }
     // Only at the start.
     EXPECT_EQ(TStringUtils::ToUnicode("A\xEF\xBB\xBF", 65001), u"A\uFEFF"_qs);
+}
+
+TEST(TextDecoder, Cp932TableGivesWhatGlibcGives) {
+    QRandomGenerator random(932);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes;
+        for (int i = random.bounded(64); i > 0; --i)
+            bytes += char(random.bounded(2) ? random.bounded(0x80, 0x100) : random.bounded(0x100));
+        TIconvDecoder glibc("CP932", TByteForm::ShiftJis, false);
+        QString expected;
+        glibc.Decode(bytes, expected);
+        glibc.Finish(expected);
+        EXPECT_EQ(DecodeInChunks(bytes, 932, random, 3), expected) << bytes.toHex(' ').toStdString();
+    }
 }
