@@ -202,8 +202,11 @@ qsizetype TIconvDecoder::SkipLength(QByteArrayView bytes, qsizetype pos, bool& n
     return 1;
 }
 
-TIconvEncoder::TIconvEncoder(const char* toCode, char substitute)
-    : FHandle(OpenHandle(toCode, HostUtf16())), FSubstitute(substitute) {}
+TIconvEncoder::TIconvEncoder(const char* toCode) : FHandle(OpenHandle(toCode, HostUtf16())) {
+    FSubstitute = Convert(u"?", false);
+    if (FSubstitute.isEmpty())
+        FSubstitute = "?";
+}
 
 TIconvEncoder::~TIconvEncoder() {
     CloseHandle(FHandle);
@@ -214,6 +217,10 @@ bool TIconvEncoder::IsValid() const {
 }
 
 QByteArray TIconvEncoder::Encode(QStringView text) {
+    return Convert(text, true);
+}
+
+QByteArray TIconvEncoder::Convert(QStringView text, bool substitute) {
     QByteArray out;
     if (!FHandle)
         return out;
@@ -249,8 +256,11 @@ QByteArray TIconvEncoder::Encode(QStringView text) {
         const qsizetype unit = pos / 2;
         const bool pair =
             unit + 1 < text.size() && text[unit].isHighSurrogate() && text[unit + 1].isLowSurrogate();
-        out.resize(qMax(out.size(), used + 1));
-        out[used++] = FSubstitute;
+        if (!substitute)
+            return {};
+        out.resize(qMax(out.size(), used + FSubstitute.size()));
+        std::memcpy(out.data() + used, FSubstitute.constData(), size_t(FSubstitute.size()));
+        used += FSubstitute.size();
         pos += pair ? 4 : 2;
     }
     out.resize(used);

@@ -39,11 +39,11 @@ private:
     QByteArray FPending;
 };
 
-// One glibc iconv descriptor encoding UTF-16 text. A character the target lacks becomes the
-// substitute byte and the conversion goes on.
+// One glibc iconv descriptor encoding UTF-16 text. A character the target lacks becomes '?' in the
+// target encoding and the conversion goes on.
 class TIconvEncoder {
 public:
-    explicit TIconvEncoder(const char* toCode, char substitute = '?');
+    explicit TIconvEncoder(const char* toCode);
     ~TIconvEncoder();
     TIconvEncoder(const TIconvEncoder&) = delete;
     TIconvEncoder& operator=(const TIconvEncoder&) = delete;
@@ -52,8 +52,10 @@ public:
     QByteArray Encode(QStringView text);
 
 private:
+    QByteArray Convert(QStringView text, bool substitute);
+
     void* FHandle;
-    char FSubstitute;
+    QByteArray FSubstitute;
 };
 
 // The iconv converter that stands for a code page, where glibc has one.

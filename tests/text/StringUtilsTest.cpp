@@ -116,6 +116,8 @@ TEST_F(StringUtils, TextToBytesWithOutboundFixes) {
         {u"A"_qs, 1201, Bytes("\x00\x41", 2)},
         {u"A"_qs, 1200, Bytes("\x41\x00", 2)},
         {u"A"_qs, 12000, Bytes("\x41\x00\x00\x00", 4)},
+        {QStringLiteral("A") + QChar(0xD800) + u"B"_qs, 12000, Bytes("A\0\0\0?\0\0\0B\0\0\0", 12)},
+        {QStringLiteral("A") + QChar(0xDC00), 932, "A?"},
         {u"日本語"_qs, 65000, "+ZeVnLIqe-"},
         {u"Aé"_qs, 20127, "A?"},
         {u"abc"_qs, 12345, ""},
