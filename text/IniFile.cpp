@@ -134,6 +134,17 @@ bool IsNumberedFrom(const QString& name, const QString& stem, int count) {
     return !ok || index >= count;
 }
 
+// A key line ends at the first CR or LF, so a value's line break would start new keys or sections
+// when the file is read again: each line break (CR LF, CR or LF) is written as one blank.
+QString OneLine(const QString& value) {
+    if (!value.contains(u'\r') && !value.contains(u'\n'))
+        return value;
+    QString line = value;
+    return line.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        .replace(u'\r', u' ')
+        .replace(u'\n', u' ');
+}
+
 QString WriteError(const QString& fileName, const QString& reason) {
     return QStringLiteral("ファイル \"%1\" に書き込めません。\n%2").arg(fileName, reason);
 }
@@ -280,10 +291,10 @@ QString TMemIniFile::ReadString(const QString& section, const QString& key,
 
 void TMemIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     if (TIniLine* line = d->FindLine(section, key)) {
-        line->Value = value;
+        line->Value = OneLine(value);
         return;
     }
-    d->FindOrAdd(section).Add(TIniLine{key, value, false});
+    d->FindOrAdd(section).Add(TIniLine{key, OneLine(value), false});
 }
 
 int TMemIniFile::ToInteger(const QString& text, int defaultValue) {

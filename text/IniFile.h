@@ -30,6 +30,7 @@ public:
     QString GetText() const;  // CR LF after every line
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // A line break in value (CR LF, CR or LF) is stored as one blank: a value never spans lines.
     void WriteString(const QString& section, const QString& key, const QString& value);
     // Decimal integers; a missing or non-numeric value gives the default.
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;

@@ -63,6 +63,32 @@ TEST_F(IniFileTest, ParsingKeepsValuesAndOrder) {
     EXPECT_EQ(ini.GetText(), "; note\r\n\r\n[A]\r\nb= 2 \r\na=1=x\r\n\r\n[B]\r\nc=\r\n\r\n");
 }
 
+TEST_F(IniFileTest, LineBreaksInAValueNeverStartNewLines) {
+    const struct {
+        const char* value;
+        const char* stored;
+    } cases[] = {
+        {"a\r\nb", "a b"},
+        {"a\rb\nc", "a b c"},
+        {"\n\r", "  "},
+        {"x\r\n[Other]\r\nK=injected", "x [Other] K=injected"},
+        {"\"X-H=a\r\n b\"", "\"X-H=a  b\""},  // a folded header in comma text
+    };
+    for (const auto& c : cases) {
+        TMemIniFile ini;
+        ini.WriteString("S", "V", "old");
+        ini.WriteString("S", "V", c.value);  // replacing a value
+        ini.WriteString("S", "W", c.value);  // adding one
+        TMemIniFile reread;
+        reread.SetText(ini.GetText());
+        EXPECT_EQ(reread.ReadSections(), QStringList{"S"}) << c.value;
+        EXPECT_EQ(reread.ReadSection("S"), (QStringList{"V", "W"})) << c.value;
+        EXPECT_EQ(reread.ReadString("S", "V", "-"), c.stored) << c.value;
+        EXPECT_EQ(reread.ReadString("S", "W", "-"), c.stored) << c.value;
+        EXPECT_EQ(ini.ReadString("S", "W", "-"), c.stored) << c.value;  // as the file will give it
+    }
+}
+
 TEST_F(IniFileTest, EraseAndDelete) {
     TMemIniFile ini;
     ini.SetText("[P0]\r\nPassword=old\r\n[Keep]\r\nk=v\r\nx=1\r\n[p0]\r\nPassword=older\r\n");
