@@ -1,5 +1,6 @@
 #include "mail/MailServerConfig.h"
 
+#include "mail/TextLines.h"
 #include "platform/DataProtection.h"
 #include "text/Base64.h"
 #include "text/Exception.h"
@@ -156,6 +157,10 @@ QString TMailServerConfig::DecryptUtf8Base64(const QString& value) {
 
 QString TMailServerConfig::EncryptUtf8Base64(const QString& value) {
     return TBase64::Encode(value.toUtf8(), false);
+}
+
+QString TMailServerConfig::Trimmed(const QString& value) {
+    return TTextLines::TrimControls(value);
 }
 
 const QStringList& TMailServerConfig::IniKeys() {

@@ -50,7 +50,7 @@ public:
     static const QStringList& IniKeys();
 
     QString GetSmtpServer() const { return FSmtpServer; }
-    void SetSmtpServer(const QString& value) { FSmtpServer = value.trimmed(); }
+    void SetSmtpServer(const QString& value) { FSmtpServer = Trimmed(value); }
     int GetSmtpServerPort() const { return FSmtpServerPort; }
     void SetSmtpServerPort(int value) { FSmtpServerPort = value; }
     int GetSmtpAuthType() const { return FSmtpAuthType; }
@@ -64,17 +64,21 @@ public:
     bool GetUsePopBeforeSmtp() const { return FUsePopBeforeSmtp; }
     void SetUsePopBeforeSmtp(bool value) { FUsePopBeforeSmtp = value; }
     QString GetPopServer() const { return FPopServer; }
-    void SetPopServer(const QString& value) { FPopServer = value.trimmed(); }
+    void SetPopServer(const QString& value) { FPopServer = Trimmed(value); }
     int GetPopServerPort() const { return FPopServerPort; }
     void SetPopServerPort(int value) { FPopServerPort = value; }
     QString GetPopUserID() const { return FPopUserID; }
-    void SetPopUserID(const QString& value) { FPopUserID = value.trimmed(); }
+    void SetPopUserID(const QString& value) { FPopUserID = Trimmed(value); }
     QString GetPopUserPassword() const { return FPopUserPassword; }
-    void SetPopUserPassword(const QString& value) { FPopUserPassword = value.trimmed(); }
+    void SetPopUserPassword(const QString& value) { FPopUserPassword = Trimmed(value); }
     int GetPopBeforeSmtpTime() const { return FPopBeforeSmtpTime; }
     void SetPopBeforeSmtpTime(int value) { FPopBeforeSmtpTime = value; }
 
 private:
+    // Blanks and control characters (up to U+0020) go from both ends; other spaces, such as the
+    // ideographic space, belong to the text.
+    static QString Trimmed(const QString& value);
+
     QString FSmtpServer;
     int FSmtpServerPort = 25;
     int FSmtpAuthType = 0;

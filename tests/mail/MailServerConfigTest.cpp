@@ -38,6 +38,11 @@ TEST_F(MailServerConfigTest, SettersTrimAndClamp) {
     EXPECT_EQ(config.GetPopServer(), "pop");
     EXPECT_EQ(config.GetPopUserID(), "id");
     EXPECT_EQ(config.GetPopUserPassword(), "pw");
+    // Only blanks and control characters are trimmed: an ideographic or no-break space stays.
+    config.SetPopUserPassword(QStringLiteral("\u3000パス\u3000\t"));
+    EXPECT_EQ(config.GetPopUserPassword(), QStringLiteral("\u3000パス\u3000"));
+    config.SetSmtpServer(QStringLiteral("\x01 smtp\u00A0\r\n"));
+    EXPECT_EQ(config.GetSmtpServer(), QStringLiteral("smtp\u00A0"));
     for (const auto& [stored, kept] : {std::pair{0, 0}, {3, 3}, {4, 3}, {7, 3}, {-1, 3}}) {
         config.SetSmtpSSLMethod(stored);
         EXPECT_EQ(config.GetSmtpSSLMethod(), kept) << stored;
