@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mail/QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include "text/IniFile.h"
 
