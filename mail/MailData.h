@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 #include "mail/MailAddressPair.h"
 #include "mail/MailDataAttached.h"
@@ -82,6 +83,9 @@ public:
     // message id, and any CR or LF in an address. A mail with problems must not be sent.
     virtual QStringList GetLineBreakErrors() const = 0;
 };
+
+// A mail built for a CSV row travels with that row's index; -1 stands for no row (the test mail).
+using TRowMailData = std::pair<qint32, IMailDataPtr>;
 
 namespace EMail {
 // A new empty mail: sender with empty name and address, empty lists and texts.
