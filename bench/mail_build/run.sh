@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Mail-building benchmark: bench/mail_build/run.sh BUILD_DIR
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)"
+driver="$build/bench/mail_build/mail_build_bench"
+data="$build/bench/mail_build/data"
+[ -x "$driver" ] || { echo "no driver at $driver: build $build first" >&2; exit 1; }
+if [ ! -f "$data/rows.csv" ] || [ "$here/generate.py" -nt "$data/rows.csv" ]; then
+    echo "generating $data"
+    rm -rf "$data.tmp"
+    /usr/bin/python3 "$here/generate.py" "$data.tmp"
+    rm -rf "$data" && mv "$data.tmp" "$data"
+fi
+/usr/bin/python3 "$here/measure.py" "$driver" "$data"
