@@ -1,8 +1,11 @@
 #include "mail/MailData.h"
 
+#include <vector>
+
 #include "mail/TextLines.h"
 #include "text/CommaText.h"
 #include "text/IniFile.h"
+#include "text/Utility.h"
 
 namespace {
 
@@ -75,7 +78,7 @@ void CheckPair(const IMailAddressPair& pair, const QString& place, QStringList& 
 // The numbered keys of one list in the INI section: "<Prefix>Count" and "<Prefix><Field><i>".
 struct TIniList {
     const char* Prefix;
-    std::initializer_list<const char*> Fields;
+    std::vector<const char*> Fields;
 
     QString CountKey() const { return QLatin1String(Prefix) + QStringLiteral("Count"); }
     QString Key(const char* field, int i) const {
@@ -217,8 +220,8 @@ void TMailData::SaveToIni(TMemIniFile& ini, const QString& section) const {
         ini.WriteString(section, AttachedList.Key("Name", i), FAttached[i]->GetName());
         ini.WriteString(section, AttachedList.Key("ContentType", i), FAttached[i]->GetContentType());
     }
-    ini.WriteString(section, QStringLiteral("Subject"), CommaText::Join(TTextLines::Split(FSubject)));
-    ini.WriteString(section, QStringLiteral("Body"), CommaText::Join(TTextLines::Split(FBody)));
+    ini.WriteString(section, QStringLiteral("Subject"), CommaText::Join(TUtility::SplitLine(FSubject)));
+    ini.WriteString(section, QStringLiteral("Body"), CommaText::Join(TUtility::SplitLine(FBody)));
     ini.WriteString(section, QStringLiteral("Header"), CommaText::Join(FHeader));
     ini.WriteString(section, QStringLiteral("MessageID"), FMessageId);
 }

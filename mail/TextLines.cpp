@@ -22,12 +22,6 @@ void ForEachLine(const QString& text, F line) {
 
 }  // namespace
 
-QStringList TTextLines::Split(const QString& text) {
-    QStringList lines;
-    ForEachLine(text, [&](qsizetype from, qsizetype to) { lines += text.mid(from, to - from); });
-    return lines;
-}
-
 QString TTextLines::ToCrLfLines(const QString& text) {
     QString result;
     result.reserve(text.size() + 2);

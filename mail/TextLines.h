@@ -3,12 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-// The lines of a text: the parts between line breaks (CR LF, CR alone or LF alone); a line break at the
-// very end does not start another line.
+// Line and blank handling of mail texts.
 class TTextLines {
 public:
-    static QStringList Split(const QString& text);
-    // The lines joined with CR LF, with CR LF after the last one too; an empty text stays empty.
+    // The lines of the text (split at CR LF, CR alone or LF alone; a line break at the very end starts
+    // no other line) joined with CR LF, with CR LF after the last one too; an empty text stays empty.
     static QString ToCrLfLines(const QString& text);
 
     // The text without the characters up to U+0020 (blanks and control characters) at both ends, or at
