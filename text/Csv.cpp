@@ -1,41 +1,10 @@
 #include "text/Csv.h"
 
-#include <QFile>
-
+#include "text/CsvFileReader.h"
 #include "text/CsvReader.h"
 #include "text/Exception.h"
-#include "text/StringUtils.h"
-#include "text/TextDecoder.h"
 
 namespace {
-constexpr qint64 ReadChunkSize = 256 << 10;
-
-// Decodes the file in chunks straight into the reader, so the whole text never exists at once.
-void ReadFileInto(const QString& fileName, TCsvReader& reader) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(
-            QStringLiteral("ファイル \"%1\" を開けません。%2").arg(fileName, file.errorString()));
-    const auto readError = [&] {
-        return EInOutError(
-            QStringLiteral("ファイル \"%1\" を読み込めません。%2").arg(fileName, file.errorString()));
-    };
-    const quint16 codePage = TStringUtils::CheckCharset(file, TStringUtils::DetectionWindow);
-    if (!file.seek(0))
-        throw readError();
-    TTextDecoder decoder(codePage);
-    QByteArray bytes(ReadChunkSize, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = file.read(bytes.data(), bytes.size());
-        if (n < 0)
-            throw readError();
-        if (n == 0)
-            break;
-        reader.Feed(decoder, QByteArrayView(bytes.constData(), n));
-    }
-    reader.Finish(decoder);
-}
-
 TStringDynArray RowOf(const TCsvTable* table, int row, int width) {
     TStringDynArray cells;
     cells.reserve(width);
@@ -80,7 +49,7 @@ bool TCsv::LoadFromFile(const QString& fileName, int headerRow) {
     FErrorMessage.clear();
     try {
         TCsvReader reader;
-        ReadFileInto(fileName, reader);
+        TCsvFileReader::ReadInto(fileName, reader);
         // From here on a failure is the parser's and leaves the document empty.
         Init();
         CheckHeaderRow(headerRow);

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 
 #include "text/Exception.h"
-#include "text/TextDecoder.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 qsizetype TCsvTable::StoredCells(int row) const {
     const qsizetype r = FFirstRow + row;
@@ -43,6 +47,34 @@ constexpr std::array<quint8, 0x81> Classes = MakeClasses();
 inline quint8 ClassOf(char16_t ch) {
     return ch > 0x80 ? quint8(Ordinary) : Classes[ch];
 }
+
+// Copies the run of plain characters at `in` to `out` and returns its length. Eight characters at a
+// time where the processor can (TAB ends such a run: the caller stores it). May write up to seven
+// characters past the run, never past out + (end - in).
+inline qsizetype CopyPlainRun(const char16_t* in, const char16_t* end, char16_t* out) {
+    const char16_t* p = in;
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i controlLimit = _mm_set1_epi16(static_cast<short>(0x20 ^ 0x8000));
+    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i comma = _mm_set1_epi16(u',');
+    const __m128i del = _mm_set1_epi16(0x7F);
+    const __m128i pad = _mm_set1_epi16(0x80);
+    for (; end - p >= 8; p += 8, out += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        const __m128i control = _mm_cmplt_epi16(_mm_xor_si128(v, bias), controlLimit);
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, comma));
+        const __m128i dropped = _mm_or_si128(_mm_cmpeq_epi16(v, del), _mm_cmpeq_epi16(v, pad));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(marks, dropped)));
+        if (mask != 0)
+            return (p - in) + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    while (p < end && ClassOf(*p) == Ordinary)
+        *out++ = *p++;
+    return p - in;
+}
 }  // namespace
 
 void TCsvReader::Feed(QStringView text) {
@@ -53,29 +85,13 @@ void TCsvReader::Feed(QStringView text) {
     FPool.resize(Read(in, in + text.size(), base + from, base) - base);
 }
 
-void TCsvReader::Feed(TTextDecoder& decoder, QByteArrayView bytes) {
-    const qsizetype from = FPool.size();
-    decoder.Decode(bytes, FPool);
-    ReadPoolFrom(from);
-}
-
-void TCsvReader::Finish(TTextDecoder& decoder) {
-    const qsizetype from = FPool.size();
-    decoder.Finish(FPool);
-    ReadPoolFrom(from);
-}
-
-void TCsvReader::ReadPoolFrom(qsizetype from) {
-    char16_t* base = reinterpret_cast<char16_t*>(FPool.data());
-    FPool.resize(Read(base + from, base + FPool.size(), base + from, base) - base);
-}
-
 char16_t* TCsvReader::Read(const char16_t* in, const char16_t* end, char16_t* out, const char16_t* base) {
     while (in < end) {
         if (FCellOpen && (FState == TState::Unquoted || FState == TState::InsideQuotes)) {
             // The bulk of a file: runs of plain characters inside a cell.
-            while (in < end && ClassOf(*in) == Ordinary)
-                *out++ = *in++;
+            const qsizetype run = CopyPlainRun(in, end, out);
+            in += run;
+            out += run;
             if (in == end)
                 break;
         }

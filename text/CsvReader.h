@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdlib>
@@ -100,26 +99,19 @@ private:
     int FColCount = 0;
 };
 
-class TTextDecoder;
-
 // The CSV reader: text fed in pieces of any size goes through the character filter and the cell
 // state machine into a TCsvTable. Rows and cells come into being only when a character is stored
 // in them.
 class TCsvReader {
 public:
     void Feed(QStringView text);
-    // Decodes the bytes straight into the pool and reads them there.
-    void Feed(TTextDecoder& decoder, QByteArrayView bytes);
-    void Finish(TTextDecoder& decoder);
     // Removes the first min(headerRow, rows) rows and hands over the table (headerRow >= 0).
     std::shared_ptr<const TCsvTable> Finish(int headerRow);
 
 private:
     enum class TState : quint8 { CellStart, Unquoted, InsideQuotes, AfterQuotes };
 
-    void ReadPoolFrom(qsizetype from);
-    // Reads [in, end) and writes the stored characters from `out` on; `out` may be `in`, as the
-    // written end never passes the read position. Returns the written end.
+    // Reads [in, end) and writes the stored characters from `out` on. Returns the written end.
     char16_t* Read(const char16_t* in, const char16_t* end, char16_t* out, const char16_t* base);
     void OpenCell(qint64 poolEnd);
     void EndCell(qint64 poolEnd);
