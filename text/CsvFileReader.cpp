@@ -67,7 +67,7 @@ struct TSegment {
 class TSegmenter {
 public:
     TSegmenter(QIODevice& device, TCut cut, qint64 segmentBytes)
-        : FDevice(device), FCut(cut), FSegmentBytes(std::max<qint64>(segmentBytes, 1)) {}
+        : FDevice(device), FCut(cut), FSegmentBytes(segmentBytes) {}
 
     // False after the last segment; a shared decoder gets one (maybe empty) segment marked last.
     bool Next(TSegment& segment) {
@@ -204,6 +204,12 @@ private:
     std::deque<size_t> FQueue;
     bool FStopping = false;
 };
+// Up to four decoders side by side, and no more than there are segments.
+size_t DecodingThreads(const QIODevice& device, qint64 segmentBytes) {
+    const qint64 segments = device.isSequential() ? 4 : device.bytesAvailable() / segmentBytes + 1;
+    const qint64 cores = std::thread::hardware_concurrency();
+    return static_cast<size_t>(std::clamp<qint64>(std::min(cores, segments), 1, 4));
+}
 }  // namespace
 
 void TCsvFileReader::ReadInto(const QString& fileName, TCsvReader& reader) {
@@ -223,7 +229,8 @@ void TCsvFileReader::ReadInto(QIODevice& device, quint16 codePage, TCsvReader& r
     // A shared decoder takes one segment at a time on one thread, while this thread parses the
     // segment before.
     auto shared = cut == TCut::Shared ? std::make_shared<TTextDecoder>(codePage) : nullptr;
-    const size_t threads = shared ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    segmentBytes = std::max<qint64>(segmentBytes, 1);
+    const size_t threads = shared ? 1 : DecodingThreads(device, segmentBytes);
     TSegmenter segments(device, cut, segmentBytes);
     TDecodingPool pool(codePage, std::move(shared), threads, threads + 1);
     // Slots are used round the ring in file order; `first` is the oldest one decoding.
