@@ -1,12 +1,16 @@
-// The CSV reader on random text (whole and split in two) and on random file bytes.
+// The CSV reader on random text (whole and split in two), on random file bytes, and on random bytes
+// decoded in segments against the same bytes decoded at once.
 #include <unistd.h>
+#include <QBuffer>
 #include <QFile>
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
 
 #include "text/Csv.h"
+#include "text/CsvFileReader.h"
 #include "text/CsvReader.h"
+#include "text/StringUtils.h"
 
 namespace {
 void Check(bool condition) {
@@ -68,6 +72,29 @@ void FuzzText(const uint8_t* data, size_t size) {
             Check(table->Cell(r, c) == csv.GetCell(r, c));
 }
 
+void CheckSameTables(const TCsvTable& a, const TCsvTable& b) {
+    Check(a.RowCount() == b.RowCount() && a.ColCount() == b.ColCount());
+    for (int r = 0; r < a.RowCount(); ++r)
+        for (int c = 0; c < a.ColCount(); ++c)
+            Check(a.Cell(r, c) == b.Cell(r, c));
+}
+
+void FuzzSegments(const uint8_t* data, size_t size) {
+    static const quint16 codePages[] = {932, 20932, 65001, 1200, 1201, 12000, 50220, 65535};
+    if (size < 2)
+        return;
+    const quint16 codePage = codePages[data[0] % 8];
+    const qint64 segment = 1 + data[1] % 16;
+    QByteArray bytes(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
+    TCsvReader whole;
+    whole.Feed(TStringUtils::ToUnicode(bytes, codePage));
+    QBuffer device(&bytes);
+    Check(device.open(QIODevice::ReadOnly));
+    TCsvReader parts;
+    TCsvFileReader::ReadInto(device, codePage, parts, segment);
+    CheckSameTables(*whole.Finish(0), *parts.Finish(0));
+}
+
 void FuzzFile(const uint8_t* data, size_t size) {
     static const QString name = [] {
         char path[] = "/tmp/fuzz_csv_XXXXXX";
@@ -91,9 +118,16 @@ void FuzzFile(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    if (data[0] & 1)
-        FuzzFile(data + 1, size - 1);
-    else
-        FuzzText(data + 1, size - 1);
+    switch (data[0] % 3) {
+        case 0:
+            FuzzText(data + 1, size - 1);
+            break;
+        case 1:
+            FuzzFile(data + 1, size - 1);
+            break;
+        default:
+            FuzzSegments(data + 1, size - 1);
+            break;
+    }
     return 0;
 }

@@ -1,22 +1,22 @@
 #include "text/CSVParser.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
-#include <QTemporaryDir>
+
+#include "support/FileTest.h"
 
 #include "text/Exception.h"
 
 namespace {
-QString WriteFile(const QTemporaryDir& dir, const QByteArray& bytes) {
-    QFile file(dir.filePath("p.csv"));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
-}
+class CSVParser : public TFileTest {
+protected:
+    QString Write(const QByteArray& bytes) {
+        WriteTestFile(Path("p.csv"), bytes);
+        return Path("p.csv");
+    }
+};
 
-TEST(CSVParser, CellsByTitle) {
-    QTemporaryDir dir;
-    const auto data = TCSVParser::LoadFromFile(WriteFile(dir, "name,mail,name\nA,a@x,A2\nB\n"));
+TEST_F(CSVParser, CellsByTitle) {
+    const auto data = TCSVParser::LoadFromFile(Write("name,mail,name\nA,a@x,A2\nB\n"));
     ASSERT_TRUE(data->GetIsOk());
     EXPECT_EQ(data->GetRowCount(), 2);
     EXPECT_TRUE(data->IsHeaderContains({"mail", "name"}));
@@ -33,21 +33,19 @@ TEST(CSVParser, CellsByTitle) {
     EXPECT_EQ(names, QStringList({"A", "B"}));
 }
 
-TEST(CSVParser, HeaderRowSkipsLinesBeforeTheTitles) {
-    QTemporaryDir dir;
-    const auto data = TCSVParser::LoadFromFile(WriteFile(dir, "report\nid\n7\n"), 1);
+TEST_F(CSVParser, HeaderRowSkipsLinesBeforeTheTitles) {
+    const auto data = TCSVParser::LoadFromFile(Write("report\nid\n7\n"), 1);
     EXPECT_EQ(data->GetRowCount(), 1);
     EXPECT_EQ(data->GetRow(0).GetCell("id"), "7");
-    EXPECT_THROW(TCSVParser::LoadFromFile(dir.filePath("p.csv"), -1), EArgumentException);
+    EXPECT_THROW(TCSVParser::LoadFromFile(Path("p.csv"), -1), EArgumentException);
 }
 
-TEST(CSVParser, TitlesOnlyOrNothing) {
-    QTemporaryDir dir;
-    const auto titles = TCSVParser::LoadFromFile(WriteFile(dir, "a,b\n"));
+TEST_F(CSVParser, TitlesOnlyOrNothing) {
+    const auto titles = TCSVParser::LoadFromFile(Write("a,b\n"));
     EXPECT_EQ(titles->GetRowCount(), 0);
     EXPECT_FALSE(titles->GetEnumerator().MoveNext());
 
-    const auto failed = TCSVParser::LoadFromFile(dir.filePath("missing.csv"));
+    const auto failed = TCSVParser::LoadFromFile(Path("missing.csv"));
     EXPECT_FALSE(failed->GetIsOk());
     EXPECT_FALSE(failed->GetErrorMessage().isEmpty());
     EXPECT_EQ(failed->GetRowCount(), 0);

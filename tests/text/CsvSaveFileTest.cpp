@@ -2,21 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
-#include <QTemporaryDir>
+
+#include "support/FileTest.h"
 
 namespace {
 using Q = TCsvUtility::TCellQuotation;
 
-QByteArray Read(const QString& name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void Put(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using CsvSaveFile = TFileTest;
 
 const TStringDynArrayArray Rows{{"名前", "メール"}, {"山田", "a@example.jp"}, {"改行\nあり", ""}};
 const QByteArray Bom("\xEF\xBB\xBF");
@@ -28,7 +20,7 @@ bool Save(const QString& name, bool isNew, const QString& linefeed = "\r\n") {
     return file.Open(isNew) && file.Write(Rows, true, true) && file.Close();
 }
 
-TEST(CsvSaveFile, TitleAndMarkOnlyInANewFile) {
+TEST_F(CsvSaveFile, TitleAndMarkOnlyInANewFile) {
     const struct {
         const char* name;
         const char* existing;  // nullptr: no file
@@ -44,41 +36,78 @@ TEST(CsvSaveFile, TitleAndMarkOnlyInANewFile) {
         {"append to a file of only the mark", "\xEF\xBB\xBF", false, Bom + Data},
     };
     for (const auto& c : cases) {
-        QTemporaryDir dir;
-        const QString name = dir.filePath("rows.csv");
+        const QString name = Path(QStringLiteral("%1.csv").arg(&c - cases));
         if (c.existing)
-            Put(name, c.existing);
+            WriteTestFile(name, c.existing);
         EXPECT_TRUE(Save(name, c.isNew)) << c.name;
-        EXPECT_EQ(Read(name), c.expected) << c.name;
+        EXPECT_EQ(ReadTestFile(name), c.expected) << c.name;
     }
 }
 
-TEST(CsvSaveFile, RowsEndInCrLfWhateverTheLinefeedCode) {
-    QTemporaryDir dir;
-    const QString name = dir.filePath("lf.csv");
+// Expected bytes: UTF-16 code units, JIS X 0208 in Shift_JIS (名 4C3E, 前 4130).
+TEST_F(CsvSaveFile, CodePagesAndTheirMarks) {
+    const QByteArray utf16File("\xFF\xFEx\0", 4);  // no line break at its end
+    const struct {
+        quint16 codePage;
+        const QByteArray* existing;  // nullptr: a new file
+        QByteArray expected;
+    } cases[] = {
+        {1200, nullptr,
+         QByteArray("\xFF\xFE"
+                    "a\0,\0\r\0\n\0",
+                    10)},
+        {1201, nullptr,
+         QByteArray("\xFE\xFF"
+                    "\0a\0,\0\r\0\n",
+                    10)},
+        {1200, &utf16File,
+         utf16File + QByteArray("\r\0\n\0"
+                                "a\0,\0\r\0\n\0",
+                                12)},
+        {0, nullptr, "a,\r\n"},  // the C locale's code page: UTF-8, no mark
+    };
+    for (const auto& c : cases) {
+        const QString name = Path(QStringLiteral("cp%1.csv").arg(&c - cases));
+        if (c.existing)
+            WriteTestFile(name, *c.existing);
+        TCsvSaveFile file(name, "\r\n", c.codePage, Q::cqNone);
+        ASSERT_TRUE(file.Open(false));
+        EXPECT_TRUE(file.Write(QStringList{"a", ""}));
+        EXPECT_TRUE(file.Close());
+        EXPECT_EQ(ReadTestFile(name), c.expected) << c.codePage;
+    }
+    const QString sjis = Path("sjis.csv");
+    TCsvSaveFile file(sjis, "\r\n", 932, Q::cqDefault);
+    ASSERT_TRUE(file.Open(true));
+    EXPECT_TRUE(file.Write(QStringList{"名前"}));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadTestFile(sjis), QByteArray("\x96\xBC\x91\x4F\r\n"));
+}
+
+TEST_F(CsvSaveFile, RowsEndInCrLfWhateverTheLinefeedCode) {
+    const QString name = Path("lf.csv");
     TCsvSaveFile file(name, "\n", 0, Q::cqAll);
     ASSERT_TRUE(file.Open(true));
     EXPECT_TRUE(file.GetIsNewFile());
     EXPECT_TRUE(file.Write(QStringList{"a\r\nb", "c"}));
     EXPECT_TRUE(file.Close());
-    EXPECT_EQ(Read(name), QByteArray("\"a\nb\",\"c\"\r\n"));
+    EXPECT_EQ(ReadTestFile(name), QByteArray("\"a\nb\",\"c\"\r\n"));
 }
 
-TEST(CsvSaveFile, TitleRowRule) {
+TEST_F(CsvSaveFile, TitleRowRule) {
     EXPECT_TRUE(TCsvSaveFile::WriteFirstLine(false, false, false));
     EXPECT_TRUE(TCsvSaveFile::WriteFirstLine(true, true, true));
     EXPECT_FALSE(TCsvSaveFile::WriteFirstLine(true, true, false));
     EXPECT_FALSE(TCsvSaveFile::WriteFirstLine(false, true, true));
 }
 
-TEST(CsvSaveFile, FailuresAreReported) {
-    QTemporaryDir dir;
-    TCsvSaveFile notOpen(dir.filePath("x.csv"), "\n", 65001, Q::cqDefault);
+TEST_F(CsvSaveFile, FailuresAreReported) {
+    TCsvSaveFile notOpen(Path("x.csv"), "\n", 65001, Q::cqDefault);
     EXPECT_FALSE(notOpen.Write(QStringList{"a"}));
     EXPECT_FALSE(notOpen.Write(Rows, false, false));
     EXPECT_FALSE(notOpen.GetErrorMessage().isEmpty());
 
-    TCsvSaveFile noFolder(dir.filePath("none/x.csv"), "\n", 65001, Q::cqDefault);
+    TCsvSaveFile noFolder(Path("none/x.csv"), "\n", 65001, Q::cqDefault);
     EXPECT_FALSE(noFolder.Open(true));
     EXPECT_TRUE(noFolder.GetErrorMessage().contains("none/x.csv"));
 
@@ -89,16 +118,15 @@ TEST(CsvSaveFile, FailuresAreReported) {
     EXPECT_FALSE(full.GetErrorMessage().isEmpty());
 }
 
-TEST(CsvSaveFile, Backup) {
-    QTemporaryDir dir;
-    const QString name = dir.filePath("list.v1.csv");
+TEST_F(CsvSaveFile, Backup) {
+    const QString name = Path("list.v1.csv");
     TCsvSaveFile file(name, "\n", 65001, Q::cqDefault);
     EXPECT_TRUE(file.Backup());  // nothing to copy
-    EXPECT_FALSE(QFile::exists(dir.filePath("list.v1.bak")));
-    Put(name, "new");
-    Put(dir.filePath("list.v1.bak"), "old backup");
+    EXPECT_FALSE(QFile::exists(Path("list.v1.bak")));
+    WriteTestFile(name, "new");
+    WriteTestFile(Path("list.v1.bak"), "old backup");
     EXPECT_TRUE(file.Backup());
-    EXPECT_EQ(Read(dir.filePath("list.v1.bak")), "new");
-    EXPECT_EQ(Read(name), "new");
+    EXPECT_EQ(ReadTestFile(Path("list.v1.bak")), "new");
+    EXPECT_EQ(ReadTestFile(name), "new");
 }
 }  // namespace

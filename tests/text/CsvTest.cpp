@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QBuffer>
 #include <QFile>
-#include <QTemporaryDir>
 
+#include "support/FileTest.h"
+#include "text/CodePage.h"
+#include "text/CsvFileReader.h"
 #include "text/CsvReader.h"
 #include "text/Exception.h"
+#include "text/StringUtils.h"
 
 namespace {
 using Rows = TStringDynArrayArray;
@@ -16,13 +20,6 @@ std::string Show(const Rows& rows) {
     for (const QStringList& row : rows)
         s += QLatin1Char('[') + row.join(QLatin1Char('|')) + QStringLiteral("]");
     return s.toStdString();
-}
-
-QByteArray WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    QFile file(dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return QFile::encodeName(file.fileName());
 }
 
 struct ReadCase {
@@ -170,84 +167,140 @@ TEST(Csv, CopiesKeepTheirCellsWhenTheOriginalReloads) {
     EXPECT_EQ(csv.GetColSize(), 1);
 }
 
-TEST(CsvFile, ReadsAFileWithAByteOrderMark) {
-    QTemporaryDir dir;
-    const QString name = WriteFile(dir, "bom.csv",
-                                   "\xEF\xBB\xBF"
-                                   "a,\"b\r\nc\"\r\nd\r\n");
-    TCsv csv;
-    ASSERT_TRUE(csv.LoadFromFile(name)) << csv.GetErrorMessage().toStdString();
-    EXPECT_EQ(Show(csv.GetCells()), Show({{"a", "b\nc"}, {"d", ""}}));
-    EXPECT_TRUE(csv.GetErrorMessage().isEmpty());
+class CsvFile : public TFileTest {
+protected:
+    QString Write(const QString& name, const QByteArray& bytes) {
+        WriteTestFile(Path(name), bytes);
+        return Path(name);
+    }
+};
+
+// Bytes from the JIS X 0208 / JIS X 0201 tables: 日 467C, 本 4B5C, 名 4C3E, 前 4130; ｱ ｲ ﾞ B1 B2 DE.
+TEST_F(CsvFile, DetectsTheEncoding) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Rows rows;
+    } cases[] = {
+        {"UTF-8 with mark",
+         "\xEF\xBB\xBF"
+         "a,\"b\r\nc\"\r\nd\r\n",
+         {{"a", "b\nc"}, {"d", ""}}},
+        {"UTF-8 without mark", "\xE6\x97\xA5\xE6\x9C\xAC,x\n", {{"日本", "x"}}},
+        {"Shift_JIS with half-width katakana",
+         "\x96\xBC\x91\x4F,\xB1\xB2\xDE\r\n\x93\xFA\x96\x7B,x\r\n",
+         {{"名前", "ｱｲﾞ"}, {"日本", "x"}}},
+        {"ISO-2022-JP", "\x1B$BF|K\\\x1B(B,x\n", {{"日本", "x"}}},
+        {"UTF-16LE with mark",
+         QByteArray("\xFF\xFE"
+                    "a\0,\0b\0\n\0",
+                    10),
+         {{"a", "b"}}},
+        {"no encoding: bytes one to one", "\x80\xFF,a\n", {{"\u00FF", "a"}}},
+    };
+    for (const auto& c : cases) {
+        TCsv csv;
+        ASSERT_TRUE(csv.LoadFromFile(Write("detect.csv", c.bytes))) << c.name;
+        EXPECT_EQ(Show(csv.GetCells()), Show(c.rows)) << c.name;
+        EXPECT_TRUE(csv.GetErrorMessage().isEmpty());
+    }
 }
 
-TEST(CsvFile, EmptyFileLoads) {
-    QTemporaryDir dir;
+// Segments decoded apart must give the text of the whole decoded at once, whatever the code page
+// and wherever the segments end, invalid bytes and a mark inside the text included.
+TEST(CsvSegments, ReadLikeTheWholeDecodedAtOnce) {
+    const QByteArray sample =
+        QByteArray("id,\"na\"\"me\"\r\n1,\x96\xBC\x91\x4F\xB1\xDE,\xC6\xFC\x8E\xB1\x8F\xA1\xA1\n") +
+        "2,\xE6\x97\xA5\xF0\x9F\x98\x80,x\xEF\xBB\xBF"
+        "y\r\n3,\x81\n\x8F\x41\x42\n\x80\xFF\xFE\n" +
+        "\x1B$BF|\x1B(B,\"a\nb\",\xE6\x97\n4,\x96";
+    for (const quint16 codePage : {932, 20932, 65001, 1200, 1201, 12000, 50220, 65535}) {
+        TCsvReader whole;
+        whole.Feed(TStringUtils::ToUnicode(sample, codePage));
+        const auto expected = whole.Finish(0);
+        for (const qint64 segment : {1, 2, 3, 5, 8, 64}) {
+            QByteArray bytes = sample;
+            QBuffer device(&bytes);
+            ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+            TCsvReader reader;
+            TCsvFileReader::ReadInto(device, codePage, reader, segment);
+            const auto table = reader.Finish(0);
+            ASSERT_EQ(table->RowCount(), expected->RowCount()) << codePage << " / " << segment;
+            ASSERT_EQ(table->ColCount(), expected->ColCount()) << codePage << " / " << segment;
+            for (int r = 0; r < table->RowCount(); ++r)
+                for (int col = 0; col < table->ColCount(); ++col)
+                    ASSERT_EQ(table->Cell(r, col), expected->Cell(r, col))
+                        << codePage << " / " << segment << " at " << r << "," << col;
+        }
+    }
+}
+
+TEST_F(CsvFile, EmptyFileLoads) {
     TCsv csv;
-    EXPECT_TRUE(csv.LoadFromFile(WriteFile(dir, "empty.csv", "")));
+    EXPECT_TRUE(csv.LoadFromFile(Write("empty.csv", "")));
     EXPECT_EQ(csv.GetRowSize(), 0);
     EXPECT_EQ(csv.GetColSize(), 0);
 }
 
-TEST(CsvFile, FailuresKeepThePreviousContentAndSayWhy) {
-    QTemporaryDir dir;
+TEST_F(CsvFile, FailuresKeepThePreviousContentAndSayWhy) {
     TCsv csv;
     csv.LoadFromString("keep", 0);
-    const QString missing = dir.filePath("missing.csv");
+    const QString missing = Path("missing.csv");
     EXPECT_FALSE(csv.LoadFromFile(missing));
     EXPECT_TRUE(csv.GetErrorMessage().contains(missing));
     EXPECT_EQ(csv.GetCell(0, 0), "keep");
 
-    EXPECT_FALSE(csv.LoadFromFile(dir.path()));  // a folder
+    EXPECT_FALSE(csv.LoadFromFile(Folder()));
     EXPECT_FALSE(csv.GetErrorMessage().isEmpty());
     EXPECT_EQ(csv.GetCell(0, 0), "keep");
 
-    if (geteuid() != 0) {
-        const QString locked = WriteFile(dir, "locked.csv", "a");
+    if (geteuid() != 0) {  // root reads any file
+        const QString locked = Write("locked.csv", "a");
         QFile::setPermissions(locked, QFileDevice::Permissions());
         EXPECT_FALSE(csv.LoadFromFile(locked));
         EXPECT_EQ(csv.GetCell(0, 0), "keep");
     }
 
-    EXPECT_TRUE(csv.LoadFromFile(WriteFile(dir, "ok.csv", "x")));
+    EXPECT_TRUE(csv.LoadFromFile(Write("ok.csv", "x")));
     EXPECT_TRUE(csv.GetErrorMessage().isEmpty());
 }
 
-TEST(CsvFile, NegativeHeaderRowIsALoadFailureThatEmpties) {
-    QTemporaryDir dir;
+TEST_F(CsvFile, NegativeHeaderRowIsALoadFailureThatEmpties) {
     TCsv csv;
     csv.LoadFromString("keep", 0);
-    EXPECT_FALSE(csv.LoadFromFile(WriteFile(dir, "a.csv", "a"), -1));
+    EXPECT_FALSE(csv.LoadFromFile(Write("a.csv", "a"), -1));
     EXPECT_EQ(csv.GetErrorMessage(), QStringLiteral("見出し行の行番号が不正です。"));
     EXPECT_EQ(csv.GetRowSize(), 0);
 }
 
-// Several read chunks, with quoted cells and multi-byte characters across the chunk ends.
-TEST(CsvFile, LargeFileReadsLikeItsText) {
+// Many segments, with quoted cells and multi-byte characters across their ends.
+TEST_F(CsvFile, LargeFilesReadLikeTheirText) {
     QString text;
     for (int i = 0; text.size() < 3'000'000; ++i)
-        text += QStringLiteral("%1,\"名前 %1\n, \"\"様\"\"\",住所%1\r\n").arg(i);
-    QTemporaryDir dir;
-    TCsv fromFile;
-    ASSERT_TRUE(fromFile.LoadFromFile(WriteFile(dir, "large.csv", text.toUtf8())));
+        text += QStringLiteral("%1,\"名前 %1\n, \"\"様\"\"\",ｼﾞｭｳｼｮ%1\r\n").arg(i);
     TCsv fromText;
     fromText.LoadFromString(text, 0);
-    ASSERT_EQ(fromFile.GetRowSize(), fromText.GetRowSize());
-    ASSERT_EQ(fromFile.GetColSize(), 3);
-    for (int r = 0; r < fromText.GetRowSize(); ++r)
-        ASSERT_EQ(fromFile.GetRow(r), fromText.GetRow(r)) << r;
-    EXPECT_EQ(fromFile.GetCell(5, 1), QStringLiteral("名前 5\n, \"様\""));
+    for (const quint16 codePage : {65001, 932, 1200}) {
+        QByteArray bytes =
+            TCodePage::GetInstance().GetPreamble(codePage) + TStringUtils::UnicodeToAnsi(text, codePage);
+        TCsv fromFile;
+        ASSERT_TRUE(fromFile.LoadFromFile(Write("large.csv", bytes))) << codePage;
+        ASSERT_EQ(fromFile.GetRowSize(), fromText.GetRowSize()) << codePage;
+        ASSERT_EQ(fromFile.GetColSize(), 3);
+        for (int r = 0; r < fromText.GetRowSize(); ++r)
+            ASSERT_EQ(fromFile.GetRow(r), fromText.GetRow(r)) << codePage << " row " << r;
+    }
+    EXPECT_EQ(fromText.GetCell(5, 1), QStringLiteral("名前 5\n, \"様\""));
 }
 
-TEST(CsvFile, ReadFileRaisesWithTheFileName) {
-    QTemporaryDir dir;
-    const QString missing = dir.filePath("missing.csv");
+TEST_F(CsvFile, ReadFileRaisesWithTheFileName) {
+    const QString missing = Path("missing.csv");
     try {
         TCsv::ReadFile(missing);
         FAIL();
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("ファイルの読み込みに失敗しました。") + missing);
     }
-    EXPECT_EQ(Show(TCsv::ReadFile(WriteFile(dir, "a.csv", "a,b\n"))), Show({{"a", "b"}}));
+    EXPECT_EQ(Show(TCsv::ReadFile(Write("a.csv", "a,b\n"))), Show({{"a", "b"}}));
 }
 }  // namespace

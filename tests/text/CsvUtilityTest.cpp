@@ -1,8 +1,8 @@
 #include "text/CsvUtility.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
-#include <QTemporaryDir>
+
+#include "support/FileTest.h"
 
 #include "text/Exception.h"
 
@@ -103,27 +103,25 @@ TEST(CsvUtility, WrittenTextReadsBack) {
     EXPECT_EQ(TCsv::ReadData(text, 0), rows);
 }
 
-TEST(CsvUtility, SaveToFileWritesTheTitleOnlyIntoANewFile) {
-    QTemporaryDir dir;
-    const QString name = dir.filePath("out.csv");
+using CsvUtilityFile = TFileTest;
+
+TEST_F(CsvUtilityFile, SaveToFileWritesTheTitleOnlyIntoANewFile) {
+    const QString name = Path("out.csv");
     TCsvUtility::SaveToFile(name, {{"title"}, {"a b"}}, "\n", true);
     TCsvUtility::SaveToFile(name, {{"title"}, {"c"}}, "\n", false);
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("title\r\n\"a b\"\r\nc\r\n"));
+    EXPECT_EQ(ReadTestFile(name), QByteArray("title\r\n\"a b\"\r\nc\r\n"));
 }
 
-TEST(CsvUtility, FailuresRaise) {
-    QTemporaryDir dir;
+TEST_F(CsvUtilityFile, FailuresRaise) {
     try {
-        TCsvUtility::SaveToFile(dir.filePath("no/such/folder.csv"), {{"a"}}, "\n", true);
+        TCsvUtility::SaveToFile(Path("no/such/folder.csv"), {{"a"}}, "\n", true);
         FAIL();
     } catch (const EFCreateError& e) {
         EXPECT_TRUE(e.Message().contains("folder.csv"));
     }
     EXPECT_THROW(TCsvUtility::SaveToFile("/dev/full", {{"a"}}, "\n", true), EFCreateError);
     try {
-        TCsvUtility::LoadFromFile(dir.filePath("missing.csv"));
+        TCsvUtility::LoadFromFile(Path("missing.csv"));
         FAIL();
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("CSVファイルの読み込みに失敗しました。"));

@@ -1,8 +1,8 @@
 #include "text/GlobalCsv.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
-#include <QTemporaryDir>
+
+#include "support/FileTest.h"
 
 namespace {
 // One holder per process: the steps run in order in one test.
@@ -28,19 +28,17 @@ TEST(GlobalCsv, HoldsOneDocumentOrNone) {
     EXPECT_EQ(holder.GetCsv()->GetCell(0, 1), "b");
 }
 
-TEST(GlobalCsv, FailedLoadLeavesNoDocument) {
+using GlobalCsvFile = TFileTest;
+
+TEST_F(GlobalCsvFile, FailedLoadLeavesNoDocument) {
     TGlobalCsv& holder = TGlobalCsv::GetInstance();
-    QTemporaryDir dir;
     QString error;
-    EXPECT_FALSE(holder.LoadCsv(dir.filePath("missing.csv"), error));
+    EXPECT_FALSE(holder.LoadCsv(Path("missing.csv"), error));
     EXPECT_EQ(holder.GetCsv(), nullptr);
     EXPECT_FALSE(error.isEmpty());
 
-    QFile file(dir.filePath("ok.csv"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x,y\n");
-    file.close();
-    EXPECT_TRUE(holder.LoadCsv(file.fileName(), error));
+    WriteTestFile(Path("ok.csv"), "x,y\n");
+    EXPECT_TRUE(holder.LoadCsv(Path("ok.csv"), error));
     ASSERT_NE(holder.GetCsv(), nullptr);
     EXPECT_EQ(holder.GetCsv()->GetCell(0, 1), "y");
     EXPECT_TRUE(error.isEmpty());
