@@ -47,8 +47,7 @@ std::optional<TWildcardMask> TWildcardMask::Compile(const QString& mask) {
                 token.negated = true;
                 ++i;
             }
-            const qsizetype start = i;
-            for (; i < n && (i == start || mask[i] != u']'); ++i) {
+            for (; i < n && mask[i] != u']'; ++i) {
                 const char16_t first = Fold(mask[i].unicode());
                 if (first == u'-') {
                     return std::nullopt;  // a range without its first character
@@ -63,8 +62,8 @@ std::optional<TWildcardMask> TWildcardMask::Compile(const QString& mask) {
                     token.ranges.append({first, first});
                 }
             }
-            if (i >= n) {
-                return std::nullopt;  // no closing "]"
+            if (i >= n || token.ranges.isEmpty()) {
+                return std::nullopt;  // no closing "]", or no character between the brackets
             }
         } else {
             token.c = Fold(c);

@@ -5,13 +5,13 @@
 #include <optional>
 
 // A file-name style mask: "*" any run of characters (none included), "?" exactly one, "[...]" one
-// character of a set with "x-y" ranges, "[!...]" one character outside it. The first character after
-// "[" or "[!" is a member even when it is "]". Letters a-z match without regard to case, every
-// other character exactly (one UTF-16 code unit is one character).
+// character of a set with "x-y" ranges, "[!...]" one character outside it; the first "]" ends the
+// set. Letters a-z match without regard to case, every other character exactly (one UTF-16 code
+// unit is one character).
 class TWildcardMask {
 public:
-    // Nothing when the mask cannot be compiled: a "[" without "]", or a "-" without a character on
-    // each side.
+    // Nothing when the mask cannot be compiled: a "[" without "]", a set with no character ("[]",
+    // "[!]"), or a "-" without a character on each side.
     static std::optional<TWildcardMask> Compile(const QString& mask);
     // Whether the whole text matches.
     bool Matches(const QString& text) const;

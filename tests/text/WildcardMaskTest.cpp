@@ -32,8 +32,6 @@ TEST(WildcardMask, MatchesTheWholeText) {
         {"[a-c]", "d", false},
         {"[!a-c]", "d", true},
         {"[!a-c]", "A", false},
-        {"[]]", "]", true},
-        {"[!]]", "a", true},
         {"[*?]", "?", true},
         {"[*?]", "a", false},
         {"日本*", "日本語", true},
@@ -50,7 +48,8 @@ TEST(WildcardMask, MatchesTheWholeText) {
 }
 
 TEST(WildcardMask, InvalidMasksDoNotCompile) {
-    for (const QString mask : {"[", "[abc", "a[b", "[!", "[]", "[-a]", "[a-]", "[!-z]", "[a-c-e]"}) {
+    for (const QString mask :
+         {"[", "[abc", "a[b", "[!", "[]", "[!]", "[]]", "[]a]", "[!]]", "[-a]", "[a-]", "[!-z]", "[a-c-e]"}) {
         EXPECT_FALSE(TWildcardMask::Compile(mask).has_value()) << qPrintable(mask);
     }
 }
