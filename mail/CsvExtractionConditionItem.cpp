@@ -1,6 +1,7 @@
 #include "mail/CsvExtractionConditionItem.h"
 
 #include <QList>
+#include <algorithm>
 
 #include "text/CommaText.h"
 #include "text/CsvUtility.h"
@@ -140,12 +141,26 @@ void TCsvExtractionConditionItemList::SaveToIni(TMemIniFile& ini, const QString&
     ini.DeleteNumberedKeys(section, QStringLiteral("Item"), GetCount());
 }
 
+// The indexes below count of the item keys that the section holds, in ascending order. Reading only
+// these gives what reading every key up to the count would (a missing key reads as empty and is
+// skipped), and a huge count from a damaged file costs nothing.
+QList<int> StoredItemIndexes(const TMemIniFile& ini, const QString& section, int count) {
+    QList<int> indexes;
+    for (const QString& key : ini.ReadSection(section)) {
+        bool ok = false;
+        const int index = QStringView(key).mid(4).toInt(&ok);
+        if (ok && index >= 0 && index < count && key.compare(ItemKey(index), Qt::CaseInsensitive) == 0) {
+            indexes.append(index);
+        }
+    }
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    return indexes;
+}
+
 void TCsvExtractionConditionItemList::LoadFromIni(const TMemIniFile& ini, const QString& section) {
     Clear();
-    // A count cannot exceed the keys the section holds; a negative one reads as 0.
-    const int keys = static_cast<int>(ini.ReadSection(section).size());
-    const int count = qBound(0, ini.ReadInteger(section, CountKey, 0), keys);
-    for (int i = 0; i < count; ++i) {
+    for (const int i : StoredItemIndexes(ini, section, ini.ReadInteger(section, CountKey, 0))) {
         const QString value = ini.ReadString(section, ItemKey(i), QString());
         if (!value.isEmpty()) {
             FItems.append(Cond::FromString(value));

@@ -378,21 +378,28 @@ TEST(CsvExtractionConditionList, IniForm) {
 
     const struct {
         QString text;
-        int count;
+        QStringList words;
     } reads[] = {
-        {"[S]\r\nItemCount=3\r\nItem0=0,a,0,\r\nItem1=\r\nItem2=1,b,0,\r\n", 2},
-        {"[S]\r\nItem0=0,a,0,\r\n", 0},
-        {"[S]\r\nItemCount=-2\r\nItem0=0,a,0,\r\n", 0},
-        {"[S]\r\nItemCount=x\r\nItem0=0,a,0,\r\n", 0},
-        {"[S]\r\nItemCount=2000000000\r\nItem0=0,a,0,\r\nItem1=0,b,0,\r\n", 2},
-        {"[S]\r\nItemCount=1\r\nItem0=0,a,0,\r\nItem1=0,b,0,\r\n", 1},
-        {"[Other]\r\nItemCount=1\r\n", 0},
+        {"[S]\r\nItemCount=3\r\nItem0=0,a,0,\r\nItem1=\r\nItem2=1,b,0,\r\n", {"a", "b"}},
+        {"[S]\r\nItemCount=3\r\nItem2=0,c,0,\r\n", {"c"}},
+        {"[S]\r\nItem1=0,b,0,\r\nItem0=0,a,0,\r\nItemCount=2\r\n", {"a", "b"}},
+        {"[S]\r\nItem0=0,a,0,\r\n", {}},
+        {"[S]\r\nItemCount=-2\r\nItem0=0,a,0,\r\n", {}},
+        {"[S]\r\nItemCount=x\r\nItem0=0,a,0,\r\n", {}},
+        {"[S]\r\nItemCount=2000000000\r\nItem0=0,a,0,\r\nItem1=0,b,0,\r\n", {"a", "b"}},
+        {"[S]\r\nItemCount=1\r\nItem0=0,a,0,\r\nItem1=0,b,0,\r\n", {"a"}},
+        {"[S]\r\nItemCount=2\r\nItem01=0,x,0,\r\nItem+1=0,y,0,\r\n", {}},
+        {"[Other]\r\nItemCount=1\r\n", {}},
     };
     for (const auto& r : reads) {
         TMemIniFile source;
         source.SetText(r.text);
         loaded->LoadFromIni(source, QStringLiteral("S"));
-        EXPECT_EQ(loaded->GetCount(), r.count) << qPrintable(r.text);
+        QStringList words;
+        for (int i = 0; i < loaded->GetCount(); ++i) {
+            words.append(loaded->GetItems(i)->GetWord());
+        }
+        EXPECT_EQ(words, r.words) << qPrintable(r.text);
     }
 }
 
