@@ -12,14 +12,18 @@ struct CollatorDeleter {
     void operator()(UCollator* c) const { ucol_close(c); }
 };
 
-std::unique_ptr<UCollator, CollatorDeleter> OpenCollator() {
+std::unique_ptr<UCollator, CollatorDeleter> OpenCollator(const QString& locale) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCollator, CollatorDeleter> collator(
-        ucol_open(LocaleCompare::CollationLocale().toLatin1().constData(), &status));
+    std::unique_ptr<UCollator, CollatorDeleter> collator(ucol_open(locale.toLatin1().constData(), &status));
     if (U_FAILURE(status) || !collator) {
         throw std::runtime_error("cannot open a collator");
     }
     return collator;
+}
+
+int Collate(const UCollator* collator, const QString& a, const QString& b) {
+    return ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.utf16()), static_cast<int32_t>(a.size()),
+                        reinterpret_cast<const UChar*>(b.utf16()), static_cast<int32_t>(b.size()));
 }
 
 }  // namespace
@@ -49,8 +53,10 @@ QString LocaleCompare::CollationLocale() {
 }
 
 int LocaleCompare::Compare(const QString& a, const QString& b) {
-    thread_local const auto collator = OpenCollator();
-    return ucol_strcoll(collator.get(), reinterpret_cast<const UChar*>(a.utf16()),
-                        static_cast<int32_t>(a.size()), reinterpret_cast<const UChar*>(b.utf16()),
-                        static_cast<int32_t>(b.size()));
+    thread_local const auto collator = OpenCollator(CollationLocale());
+    // The Japanese order treats hiragana and katakana, and half-width and full-width forms, as equal;
+    // a comparison without flags tells them apart, as the root order's third level does.
+    thread_local const auto root = OpenCollator(QStringLiteral("root"));
+    const int result = Collate(collator.get(), a, b);
+    return result != 0 ? result : Collate(root.get(), a, b);
 }

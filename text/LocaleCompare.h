@@ -4,6 +4,7 @@
 
 // Linguistic, case-sensitive comparison in the user's collation locale, as read once from
 // LC_ALL, LC_COLLATE or LANG (C, POSIX or none: en_US). Not a numeric comparison: "10" < "9".
+// Hiragana and katakana, and half-width and full-width forms, never compare equal.
 namespace LocaleCompare {
 // Negative, 0 or positive.
 int Compare(const QString& a, const QString& b);

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "text/LocaleCompare.h"
 
 namespace {
+
+// The Japanese collation, read once on the first comparison.
+const bool LocaleSet = [] {
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    return true;
+}();
 
 TEST(LocaleCompare, PosixNamesGiveIcuLocales) {
     const std::pair<QString, QString> cases[] = {
@@ -15,13 +23,26 @@ TEST(LocaleCompare, PosixNamesGiveIcuLocales) {
 }
 
 TEST(LocaleCompare, LinguisticAndCaseSensitive) {
-    // Holds for en_US and ja_JP alike, whatever locale the test runs in.
+    ASSERT_EQ(LocaleCompare::CollationLocale(), QStringLiteral("ja_JP"));
     EXPECT_LT(LocaleCompare::Compare("10", "9"), 0);
     EXPECT_LT(LocaleCompare::Compare("a", "B"), 0);
     EXPECT_NE(LocaleCompare::Compare("a", "A"), 0);
     EXPECT_EQ(LocaleCompare::Compare("caf\u00e9", "cafe\u0301"), 0);
     EXPECT_EQ(LocaleCompare::Compare("", ""), 0);
     EXPECT_GT(LocaleCompare::Compare("b", ""), 0);
+}
+
+TEST(LocaleCompare, KanaTypeAndWidthAreNotIgnored) {
+    ASSERT_EQ(LocaleCompare::CollationLocale(), QStringLiteral("ja_JP"));
+    const std::pair<QString, QString> differing[] = {
+        {"か", "カ"}, {"カ", "ｶ"}, {"A", "Ａ"}, {"がっこう", "ガッコウ"}, {"ｶﾞｯｺｳ", "ガッコウ"},
+    };
+    for (const auto& [a, b] : differing) {
+        const int ab = LocaleCompare::Compare(a, b);
+        EXPECT_NE(ab, 0) << qPrintable(a) << " " << qPrintable(b);
+        EXPECT_EQ(LocaleCompare::Compare(b, a), -ab) << qPrintable(a) << " " << qPrintable(b);
+    }
+    EXPECT_LT(LocaleCompare::Compare("亜", "一"), 0) << "the Japanese order still decides first";
 }
 
 }  // namespace
