@@ -35,6 +35,16 @@ void EncodeGroup(const unsigned char* in, qint64 count, QString& out) {
     out += QLatin1Char(count > 2 ? Alphabet[bits & 63] : Pad);
 }
 
+// Fills the block unless the stream ends first: a stream may hand out fewer bytes per read, and a
+// short block in the middle would put padding into the middle of the text.
+qint64 ReadBlock(QIODevice& in, char* block) {
+    qint64 filled = 0;
+    for (qint64 n; filled < EncodeBlockSize && (n = in.read(block + filled, EncodeBlockSize - filled)) > 0;) {
+        filled += n;
+    }
+    return filled;
+}
+
 QString EncodeFrom(QIODevice& in, bool format) {
     QString out;
     const qint64 total = in.size() - in.pos();
@@ -44,7 +54,7 @@ QString EncodeFrom(QIODevice& in, bool format) {
     }
     char block[EncodeBlockSize];
     int lineCount = 0;
-    for (qint64 n; (n = in.read(block, EncodeBlockSize)) > 0;) {
+    for (qint64 n; (n = ReadBlock(in, block)) > 0;) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(block);
         for (qint64 i = 0; i < n; i += 3) {
             EncodeGroup(bytes + i, qMin<qint64>(3, n - i), out);
@@ -154,7 +164,9 @@ QString TBase64::Encode(const QByteArray& s, bool format) {
 }
 
 QString TBase64::Encode(QIODevice& stream) {
-    stream.seek(0);
+    if (!stream.isSequential()) {
+        stream.seek(0);
+    }
     return EncodeFrom(stream, false);
 }
 

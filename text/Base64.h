@@ -11,7 +11,7 @@ public:
 
     // format true puts CR LF after every 76 output characters, also after a last full line.
     static QString Encode(const QByteArray& s, bool format);
-    // The whole stream from its start, without line breaks.
+    // The whole stream from its start (a sequential one from where it is), without line breaks.
     static QString Encode(QIODevice& stream);
 
     // Characters outside the alphabet and "=" are skipped; groups go on after padding, so

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <algorithm>
 
 #include "text/Base64.h"
 #include "text/Exception.h"
@@ -112,6 +113,32 @@ TEST(Base64, StreamForms) {
     TPointerStream tooSmall(small, sizeof small);
     tooSmall.open(QIODevice::WriteOnly);
     EXPECT_THROW(TBase64::Decode(tooSmall, QStringLiteral("Zm9vYmFy")), EStreamError);
+}
+
+// A pipe-like stream that hands out at most 7 bytes per read.
+class TTrickleStream : public QIODevice {
+public:
+    explicit TTrickleStream(QByteArray data) : FData(std::move(data)) { open(ReadOnly | Unbuffered); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min<qint64>({maxSize, 7, FData.size() - FPos});
+        std::copy_n(FData.constData() + FPos, n, data);
+        FPos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray FData;
+    qint64 FPos = 0;
+};
+
+TEST(Base64, StreamThatHandsOutFewBytesAtATime) {
+    const QByteArray data = AllBytes().repeated(3);
+    TTrickleStream stream(data);
+    EXPECT_EQ(TBase64::Encode(stream), TBase64::Encode(data, false));
 }
 
 TEST(Base64, IsKanjiFollowsCp932LeadBytes) {
