@@ -9,6 +9,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "text/Exception.h"
 
@@ -26,6 +27,10 @@ public:
 private:
     QString FFileName;
 };
+
+std::filesystem::path FileSystemPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
 
 QString CreateError(const QString& detail) {
     return QStringLiteral("一時ファイルを作成できません。(%1)").arg(detail);
@@ -49,13 +54,14 @@ std::shared_ptr<ITempFile> Utility::Common::CreateTempFile(const QString& ext) {
 }
 
 std::shared_ptr<ITempFile> Utility::Common::CreateTempFile(const QString& src, const QString& dest) {
-    QFile source(src);
-    if (QFile::exists(dest)) {
-        QFile::remove(dest);
-    }
-    if (!source.copy(dest)) {
+    // Replaces dest only once src is open: a missing source, or src and dest being one file, leave
+    // dest as it was.
+    std::error_code error;
+    std::filesystem::copy_file(FileSystemPath(src), FileSystemPath(dest),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
         throw EInOutError(QStringLiteral("ファイル「%1」を「%2」にコピーできません。(%3)")
-                              .arg(src, dest, source.errorString()));
+                              .arg(src, dest, QString::fromLocal8Bit(error.message())));
     }
     return std::make_shared<TTempFileImpl>(dest);
 }

@@ -16,6 +16,7 @@ namespace Utility::Common {
 // ever replaced). Raises EFCreateError when it cannot be created or ext holds a folder separator.
 std::shared_ptr<ITempFile> CreateTempFile(const QString& ext);
 // Copies src to dest (replacing dest) and returns the reference that deletes dest. Raises
-// EInOutError when the copy fails.
+// EInOutError when the copy fails; a missing source, or src and dest being one file, leave dest as
+// it was.
 std::shared_ptr<ITempFile> CreateTempFile(const QString& src, const QString& dest);
 }  // namespace Utility::Common

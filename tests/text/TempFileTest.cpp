@@ -80,7 +80,13 @@ TEST_F(TempFileTest, CopyReplacesTheDestinationAndDeletesIt) {
     }
     EXPECT_FALSE(QFile::exists(dest));
     EXPECT_TRUE(QFile::exists(src));
+
+    // A copy that cannot be made leaves the destination as it was.
+    WriteTestFile(dest, "kept");
     EXPECT_THROW(Utility::Common::CreateTempFile(Path(QStringLiteral("none")), dest), EInOutError);
+    EXPECT_EQ(ReadTestFile(dest), QByteArray("kept"));
+    EXPECT_THROW(Utility::Common::CreateTempFile(src, src), EInOutError);
+    EXPECT_EQ(ReadTestFile(src), QByteArray("new content"));
 }
 
 }  // namespace
