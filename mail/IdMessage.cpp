@@ -1,0 +1,288 @@
+#include "mail/IdMessage.h"
+
+#include <algorithm>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QTimeZone>
+
+#include "mail/IdException.h"
+#include "text/CodePage.h"
+#include "text/StringUtils.h"
+
+namespace {
+
+constexpr int FoldLength = 78;
+constexpr int MaxLineLength = 998;
+const QString AddressSpecials = QStringLiteral("()<>[]:;.,@\\\"");
+
+quint16 CodePageOf(const QString& charSet) {
+    return TCodePage::GetInstance().CharsetToCodePage(charSet);
+}
+
+// A line break may stand in a header text only as folding: CR LF followed by a blank or TAB.
+void CheckHeaderText(const QString& text, const QString& what) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n' && c != QChar(0))
+            continue;
+        const bool folding = c == u'\r' && i + 2 < text.size() && text[i + 1] == u'\n' &&
+                             (text[i + 2] == u' ' || text[i + 2] == u'\t');
+        if (!folding)
+            throw EIdMessageError(
+                QStringLiteral("The mail cannot be sent: %1 holds a line break.").arg(what));
+        ++i;
+    }
+}
+
+void CheckAddress(const QString& address) {
+    if (address.contains(u'\r') || address.contains(u'\n') || address.contains(QChar(0)))
+        throw EIdMessageError(QStringLiteral("The mail cannot be sent: an address holds a line break."));
+}
+
+bool IsPlainAscii(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F)
+            return false;
+    return true;
+}
+
+// Encoded-word form of a header text.
+QString EncodeHeader(const QString& text, const QString& specials, const QString& charSet) {
+    bool plain = IsPlainAscii(text);
+    for (QChar c : specials)
+        plain = plain && !text.contains(c);
+    if (text.isEmpty() || plain)
+        return text;
+    const QByteArray bytes = TStringUtils::UnicodeToAnsi(text, CodePageOf(charSet));
+    return QStringLiteral("=?%1?B?%2?=").arg(charSet, QString::fromLatin1(bytes.toBase64()));
+}
+
+QString Quoted(const QString& text) {
+    QString s = text;
+    s.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\""));
+    return u'"' + s + u'"';
+}
+
+QString EncodeAddressItem(const TIdEmailAddressItem& item, const QString& charSet) {
+    CheckHeaderText(item.Name, QStringLiteral("a display name"));
+    CheckAddress(item.Address);
+    if (item.Name.isEmpty())
+        return item.Address;
+    const QString name =
+        IsPlainAscii(item.Name) ? Quoted(item.Name) : EncodeHeader(item.Name, AddressSpecials, charSet);
+    return QStringLiteral("%1 <%2>").arg(name, item.Address);
+}
+
+QString EncodeAddressList(const QList<TIdEmailAddressItem>& items, const QString& charSet) {
+    QStringList texts;
+    for (const TIdEmailAddressItem& item : items)
+        texts << EncodeAddressItem(item, charSet);
+    return texts.join(QLatin1String(", "));
+}
+
+// "Name: value" folded before a blank so that lines keep to 78 characters where they can and never
+// pass 998. Existing folding in the value is kept.
+QByteArray FoldHeader(const QString& name, const QString& value) {
+    const QByteArray whole = (name + QStringLiteral(": ") + value).toUtf8();
+    QByteArray out;
+    for (QByteArray line : whole.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!out.isEmpty())
+            out += "\r\n";
+        while (line.size() > FoldLength) {
+            qsizetype cut = -1;
+            for (qsizetype i = FoldLength; i > 0 && cut < 0; --i)
+                if (line[i] == ' ' || line[i] == '\t')
+                    cut = i;
+            if (cut < 0)
+                for (qsizetype i = FoldLength + 1; i < line.size() && cut < 0; ++i)
+                    if (line[i] == ' ' || line[i] == '\t')
+                        cut = i;
+            if (cut < 0 || (cut == 0))
+                break;
+            out += line.left(cut) + "\r\n";
+            line = line.mid(cut);
+        }
+        if (line.size() > MaxLineLength)
+            throw EIdMessageError(
+                QStringLiteral(
+                    "The mail cannot be sent: the header %1 has a line longer than 998 characters.")
+                    .arg(name));
+        out += line;
+    }
+    return out + "\r\n";
+}
+
+QString RfcDate(const QDateTime& date) {
+    const QDateTime local = date.isValid() ? date : QDateTime::currentDateTime();
+    const int offset = local.offsetFromUtc() / 60;
+    const QString zone = QStringLiteral("%1%2%3")
+                             .arg(offset < 0 ? u'-' : u'+')
+                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+    return QLocale::c().toString(local, QStringLiteral("ddd, d MMM yyyy hh:mm:ss ")) + zone;
+}
+
+// The charset parameter of a content type, or the fallback.
+QString CharSetOf(const QString& contentType, const QString& fallback) {
+    const qsizetype at = contentType.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return fallback;
+    QString value = contentType.mid(at + 8).section(u';', 0, 0).trimmed();
+    value.remove(u'"');
+    return value.isEmpty() ? fallback : value;
+}
+
+QByteArray TextBody(const QString& body, const QString& charSet) {
+    return TStringUtils::UnicodeToAnsi(body, CodePageOf(charSet));
+}
+
+QByteArray Base64Lines(const QByteArray& data) {
+    const QByteArray b64 = data.toBase64();
+    QByteArray out;
+    out.reserve(b64.size() + b64.size() / 38 + 2);
+    for (qsizetype at = 0; at < b64.size(); at += 76) {
+        out += QByteArrayView(b64).sliced(at, std::min<qsizetype>(76, b64.size() - at));
+        out += "\r\n";
+    }
+    return out;
+}
+
+QByteArray ReadAttachment(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(
+            QStringLiteral("Cannot open the attachment file \"%1\": %2").arg(path, file.errorString()));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFOpenError(
+            QStringLiteral("Cannot read the attachment file \"%1\": %2").arg(path, file.errorString()));
+    return data;
+}
+
+QString FileNameParameter(const QString& fileName, const QString& charSet) {
+    CheckHeaderText(fileName, QStringLiteral("an attachment name"));
+    if (IsPlainAscii(fileName))
+        return Quoted(fileName);
+    return u'"' + EncodeHeader(fileName, QString(), charSet) + u'"';
+}
+
+QByteArray PartBytes(const TIdMessagePart& part, const QString& headerCharSet) {
+    QByteArray out;
+    if (!part.IsFile) {
+        out += FoldHeader(QStringLiteral("Content-Type"), part.ContentType);
+        out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), part.ContentTransferEncoding);
+        if (!part.ContentDisposition.isEmpty())
+            out += FoldHeader(QStringLiteral("Content-Disposition"), part.ContentDisposition);
+        return out + "\r\n" + TextBody(part.Body, CharSetOf(part.ContentType, part.CharSet));
+    }
+    const QString name = FileNameParameter(
+        part.FileName.isEmpty() ? QFileInfo(part.StoredPathName).fileName() : part.FileName, headerCharSet);
+    QString type = part.ContentType.trimmed();
+    while (type.endsWith(u';'))
+        type.chop(1);
+    out += FoldHeader(QStringLiteral("Content-Type"), type + QStringLiteral("; name=") + name);
+    out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), QStringLiteral("base64"));
+    out += FoldHeader(QStringLiteral("Content-Disposition"), QStringLiteral("attachment; filename=") + name);
+    return out + "\r\n" + Base64Lines(ReadAttachment(part.StoredPathName));
+}
+
+QByteArray NewBoundary() {
+    QByteArray b = "=_NextPart_";
+    for (int i = 0; i < 3; ++i)
+        b += QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return b;
+}
+
+}  // namespace
+
+void TIdMessage::SetExtraHeader(const QString& name, const QString& value) {
+    for (qsizetype i = 0; i < FExtraHeaders.size(); ++i) {
+        if (FExtraHeaders[i].first.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (value.isEmpty())
+            FExtraHeaders.removeAt(i);
+        else
+            FExtraHeaders[i] = {name, value};
+        return;
+    }
+    if (!value.isEmpty())
+        FExtraHeaders.append({name, value});
+}
+
+QString TIdMessage::GetExtraHeader(const QString& name) const {
+    for (const auto& [key, value] : FExtraHeaders)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return QString();
+}
+
+QByteArray TIdMessage::SaveToBytes() const {
+    const QString cs = HeaderCharSet.isEmpty() ? CharSet : HeaderCharSet;
+    QByteArray out;
+    out += FoldHeader(QStringLiteral("From"), EncodeAddressItem(From, cs));
+    CheckHeaderText(Subject, QStringLiteral("the subject"));
+    out += FoldHeader(QStringLiteral("Subject"), EncodeHeader(Subject, QString(), cs));
+    if (!Recipients.isEmpty())
+        out += FoldHeader(QStringLiteral("To"), EncodeAddressList(Recipients, cs));
+    if (!CCList.isEmpty())
+        out += FoldHeader(QStringLiteral("Cc"), EncodeAddressList(CCList, cs));
+    for (const TIdEmailAddressItem& item : BccList)
+        CheckAddress(item.Address);
+    out += FoldHeader(QStringLiteral("Date"), RfcDate(Date));
+    out += FoldHeader(QStringLiteral("MIME-Version"), QStringLiteral("1.0"));
+    QByteArray boundary;
+    QList<QByteArray> parts;
+    if (!MessageParts.empty()) {
+        for (const TIdMessagePart& part : MessageParts)
+            parts << PartBytes(part, cs);
+        do
+            boundary = NewBoundary();
+        while (std::any_of(parts.begin(), parts.end(),
+                           [&](const QByteArray& p) { return p.contains(boundary); }));
+        out += FoldHeader(QStringLiteral("Content-Type"),
+                          ContentType + QStringLiteral("; boundary=\"%1\"").arg(QLatin1String(boundary)));
+    } else {
+        out += FoldHeader(QStringLiteral("Content-Type"), ContentType);
+    }
+    out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), ContentTransferEncoding);
+    if (!MailAgent.isEmpty()) {
+        CheckHeaderText(MailAgent, QStringLiteral("X-Mailer"));
+        out += FoldHeader(QStringLiteral("X-Mailer"), MailAgent);
+    }
+    for (const auto& [name, value] : FExtraHeaders) {
+        CheckHeaderText(name, QStringLiteral("a header name"));
+        CheckHeaderText(value, QStringLiteral("the header %1").arg(name));
+        if (!IsPlainAscii(QString(value).remove(u'\r').remove(u'\n').replace(u'\t', u' ')))
+            throw EIdMessageError(
+                QStringLiteral("The mail cannot be sent: the header %1 is not encoded.").arg(name));
+        out += FoldHeader(name, value);
+    }
+    out += "\r\n";
+    if (MessageParts.empty())
+        return out + TextBody(Body, CharSetOf(ContentType, CharSet));
+    out += "This is a multi-part message in MIME format\r\n";
+    // The CR LF before each delimiter belongs to the delimiter, not to the part.
+    for (const QByteArray& part : parts)
+        out += "\r\n--" + boundary + "\r\n" + part;
+    return out + "\r\n--" + boundary + "--\r\n";
+}
+
+QByteArray TIdMessage::EnvelopeFrom() const {
+    CheckAddress(From.Address);
+    return From.Address.toUtf8();
+}
+
+QByteArrayList TIdMessage::EnvelopeRecipients() const {
+    QByteArrayList list;
+    for (const auto* group : {&Recipients, &CCList, &BccList})
+        for (const TIdEmailAddressItem& item : *group) {
+            CheckAddress(item.Address);
+            list << item.Address.toUtf8();
+        }
+    return list;
+}

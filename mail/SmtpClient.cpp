@@ -1,0 +1,319 @@
+#include "mail/SmtpClient.h"
+
+#include "mail/IdException.h"
+#include "mail/SaslMechanism.h"
+
+namespace {
+
+constexpr int MaxReplyLines = 1000;
+constexpr int MaxAuthSteps = 10;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+QByteArray Chomp(QByteArray line) {
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+// A command line must not carry a line break of its own: that would be a second command.
+void CheckCommand(const QByteArray& line) {
+    if (line.contains('\r') || line.contains('\n') || line.contains('\0'))
+        throw EIdMessageError(QStringLiteral("A line break is not allowed in an SMTP command or address."));
+}
+
+bool Matches(int code, std::initializer_list<int> codes) {
+    for (int c : codes)
+        if (c == code || (c < 10 && code / 100 == c))
+            return true;
+    return false;
+}
+
+// The words of a command that may appear in a message: never an AUTH response or argument.
+QString Verb(const QByteArray& command) {
+    const QByteArrayList words = command.split(' ');
+    if (words.value(0).compare("AUTH", Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(words.mid(0, 2).join(' '));
+    if (words.value(0).toUpper() == "MAIL" || words.value(0).toUpper() == "RCPT")
+        return QString::fromUtf8(command);
+    return QString::fromLatin1(words.value(0));
+}
+
+}  // namespace
+
+QByteArrayList TSmtpReply::Texts() const {
+    QByteArrayList texts;
+    for (const QByteArray& line : Lines)
+        texts << Chomp(line.mid(4));
+    return texts;
+}
+
+TSmtpClient::TSmtpClient(std::unique_ptr<IByteStream> stream, const TMailTimeouts& timeouts, TLogHook log)
+    : FStream(std::move(stream)), FTimeouts(timeouts), FLog(std::move(log)) {}
+
+TSmtpClient::~TSmtpClient() = default;
+
+template <class F>
+auto TSmtpClient::Guard(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const EIdSocketError&) {
+        Close();
+        throw;
+    } catch (const EIdTLSError&) {
+        Close();
+        throw;
+    } catch (const EIdReplyError& e) {
+        if (e.Code() == 421)
+            Close();
+        throw;
+    }
+}
+
+void TSmtpClient::WriteLogged(QByteArrayView data, int timeoutMs) {
+    if (!FConnected)
+        throw EIdSocketError(QStringLiteral("Not connected."));
+    if (FLog)
+        FLog(true, data.toByteArray());
+    FStream->Write(data, timeoutMs);
+}
+
+TSmtpReply TSmtpClient::ReadReply(int timeoutMs) {
+    TSmtpReply reply;
+    for (;;) {
+        QByteArray line = FStream->ReadLine(timeoutMs);
+        reply.Lines << line;
+        const QByteArray text = Chomp(line);
+        const bool wellFormed = text.size() >= 3 && IsDigit(text[0]) && IsDigit(text[1]) &&
+                                IsDigit(text[2]) && (text.size() == 3 || text[3] == ' ' || text[3] == '-');
+        const int code = wellFormed ? text.left(3).toInt() : 0;
+        if (!wellFormed || (reply.Code && code != reply.Code) || reply.Lines.size() > MaxReplyLines) {
+            if (FLog)
+                FLog(false, reply.Raw());
+            Close();
+            throw EIdReplyError(QStringLiteral("Invalid SMTP reply: %1").arg(QString::fromUtf8(text)), 0,
+                                reply.Raw());
+        }
+        reply.Code = code;
+        if (text.size() == 3 || text[3] == ' ')
+            break;
+    }
+    if (FLog)
+        FLog(false, reply.Raw());
+    return reply;
+}
+
+TSmtpReply TSmtpClient::Command(const QByteArray& line, int timeoutMs) {
+    CheckCommand(line);
+    WriteLogged(line + "\r\n", FTimeouts.Command);
+    return ReadReply(timeoutMs);
+}
+
+TSmtpReply TSmtpClient::Expect(const QByteArray& line, int timeoutMs, std::initializer_list<int> codes) {
+    TSmtpReply reply = Command(line, timeoutMs);
+    if (!Matches(reply.Code, codes))
+        Fail(line, reply);
+    return reply;
+}
+
+void TSmtpClient::Fail(const QByteArray& command, const TSmtpReply& reply) {
+    const QString text =
+        QString::fromUtf8(Chomp(reply.Raw())).replace(QLatin1String("\r\n"), QLatin1String(" "));
+    const QString what = command.isEmpty() ? QStringLiteral("Connection") : Verb(command);
+    throw EIdReplyError(QStringLiteral("%1 refused by the SMTP server: %2").arg(what, text), reply.Code,
+                        reply.Raw());
+}
+
+void TSmtpClient::Connect(const QString& host, quint16 port, const QString& heloName) {
+    Close();
+    FStream->Connect(host, port, FTimeouts.Connect);
+    FConnected = true;
+    Guard([&] {
+        const TSmtpReply greeting = ReadReply(FTimeouts.Greeting);
+        if (greeting.Code != 220) {
+            Close();
+            Fail(QByteArray(), greeting);
+        }
+        Greet(heloName, true);
+    });
+}
+
+void TSmtpClient::Greet(const QString& heloName, bool helloFallback) {
+    FHeloName = heloName;
+    FCapabilities.clear();
+    const QByteArray name = heloName.toUtf8();
+    const TSmtpReply reply = Command("EHLO " + name, FTimeouts.Command);
+    if (reply.Code == 250) {
+        FCapabilities = reply.Texts().mid(1);
+        return;
+    }
+    if (!helloFallback)
+        Fail("EHLO", reply);
+    Expect("HELO " + name, FTimeouts.Command, {250});
+}
+
+bool TSmtpClient::IsConnected() const {
+    return FConnected && FStream->IsOpen();
+}
+bool TSmtpClient::IsTls() const {
+    return FStream->IsTls();
+}
+
+bool TSmtpClient::HasCapability(const QByteArray& keyword) const {
+    for (const QByteArray& line : FCapabilities) {
+        const QByteArray word = line.split(' ').value(0);
+        if (word.compare(keyword, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QByteArrayList TSmtpClient::AuthMechanisms() const {
+    QByteArrayList names;
+    for (const QByteArray& line : FCapabilities) {
+        // "AUTH=" is the form of servers older than RFC 2554.
+        if (line.size() < 5 || line.left(4).compare("AUTH", Qt::CaseInsensitive) != 0 ||
+            (line[4] != ' ' && line[4] != '='))
+            continue;
+        for (const QByteArray& name : line.mid(5).simplified().split(' '))
+            if (!name.isEmpty() && !names.contains(name.toUpper()))
+                names << name.toUpper();
+    }
+    return names;
+}
+
+void TSmtpClient::StartTls(const QString& host) {
+    Guard([&] {
+        const TSmtpReply reply = Command("STARTTLS", FTimeouts.Command);
+        if (reply.Code != 220) {
+            Close();
+            throw EIdTLSError(QStringLiteral("TLS negotiation failed: the server answered STARTTLS with %1")
+                                  .arg(QString::fromUtf8(Chomp(reply.Raw()))));
+        }
+        FStream->StartTls(host, FTimeouts.Command);
+        Greet(FHeloName, false);
+    });
+}
+
+void TSmtpClient::Authenticate(const std::vector<std::unique_ptr<TSaslMechanism>>& registered) {
+    Guard([&] {
+        const QByteArrayList offered = AuthMechanisms();
+        std::optional<EIdReplyError> firstFailure;
+        bool tried = false;
+        for (auto it = registered.rbegin(); it != registered.rend(); ++it) {
+            TSaslMechanism& mechanism = **it;
+            if (!offered.contains(mechanism.Name()) || !mechanism.IsReady())
+                continue;
+            tried = true;
+            QByteArray command = "AUTH " + mechanism.Name();
+            if (const auto initial = mechanism.InitialResponse())
+                command += ' ' + (initial->isEmpty() ? QByteArray("=") : initial->toBase64());
+            TSmtpReply reply = Command(command, FTimeouts.Command);
+            for (int step = 0; reply.Code == 334 && step < MaxAuthSteps; ++step) {
+                const auto challenge = QByteArray::fromBase64(reply.Texts().value(0).trimmed());
+                const auto response = mechanism.Respond(challenge);
+                reply = Command(response ? response->toBase64() : QByteArray("*"), FTimeouts.Command);
+            }
+            if (reply.Code == 235)
+                return;
+            if (reply.Code == 334)  // a server that never stops asking
+                reply = Command("*", FTimeouts.Command);
+            try {
+                Fail("AUTH " + mechanism.Name(), reply);
+            } catch (const EIdReplyError& e) {
+                if (e.Code() == 421)
+                    throw;
+                if (!firstFailure)
+                    firstFailure = e;
+            }
+        }
+        if (!tried)
+            throw EIdSASLNotSupported(
+                QStringLiteral("The SMTP server offers no supported authentication mechanism."));
+        throw *firstFailure;
+    });
+}
+
+QByteArray TSmtpClient::DotStuff(const QByteArray& message) {
+    QByteArray out;
+    out.reserve(message.size() + message.size() / 64 + 8);
+    bool lineStart = true;
+    const char* p = message.constData();
+    const char* end = p + message.size();
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (lineStart && c == '.')
+            out += '.';
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && p + 1 < end && p[1] == '\n')
+                ++p;
+            lineStart = true;
+            continue;
+        }
+        out += c;
+        lineStart = false;
+    }
+    if (!lineStart)
+        out += "\r\n";
+    out += ".\r\n";
+    return out;
+}
+
+void TSmtpClient::Rset() {
+    // The transaction is over either way; a server that cannot even reset is left.
+    const TSmtpReply reply = Command("RSET", FTimeouts.Command);
+    if (reply.Code != 250)
+        Close();
+}
+
+void TSmtpClient::SendMail(const QByteArray& from, const QByteArrayList& recipients,
+                           const QByteArray& message) {
+    CheckCommand(from);
+    for (const QByteArray& to : recipients)
+        CheckCommand(to);
+    const QByteArray payload = DotStuff(message);
+    Guard([&] {
+        try {
+            Expect("MAIL FROM:<" + from + ">", FTimeouts.Command, {2});
+            for (const QByteArray& to : recipients)
+                Expect("RCPT TO:<" + to + ">", FTimeouts.Command, {250, 251});
+            Expect("DATA", FTimeouts.Data, {354});
+            for (qsizetype at = 0; at < payload.size(); at += DataBlockSize)
+                WriteLogged(QByteArrayView(payload).sliced(
+                                at, std::min<qsizetype>(DataBlockSize, payload.size() - at)),
+                            FTimeouts.DataBlock);
+            const TSmtpReply reply = ReadReply(FTimeouts.DataEnd);
+            if (reply.Code / 100 != 2)
+                Fail("DATA", reply);
+        } catch (const EIdReplyError& e) {
+            if (e.Code() != 421 && IsConnected()) {
+                try {
+                    Rset();
+                } catch (const EIdException&) {
+                    Close();
+                }
+            }
+            throw;
+        }
+    });
+}
+
+void TSmtpClient::Quit() {
+    if (IsConnected()) {
+        try {
+            Command("QUIT", FTimeouts.Command);
+        } catch (const EIdSocketError&) {
+        } catch (const EIdReplyError&) {
+        }
+    }
+    Close();
+}
+
+void TSmtpClient::Close() {
+    FConnected = false;
+    FCapabilities.clear();
+    FStream->Close();
+}
