@@ -93,16 +93,19 @@ QByteArray FoldHeader(const QString& name, const QString& value) {
             line.chop(1);
         if (!out.isEmpty())
             out += "\r\n";
+        // The first fold point lies past "Name: ", so no header starts with a fold.
+        const qsizetype first = out.isEmpty() ? name.size() + 2 : 1;
         while (line.size() > FoldLength) {
             qsizetype cut = -1;
-            for (qsizetype i = FoldLength; i > 0 && cut < 0; --i)
+            for (qsizetype i = FoldLength; i > first && cut < 0; --i)
                 if (line[i] == ' ' || line[i] == '\t')
                     cut = i;
             if (cut < 0)
-                for (qsizetype i = FoldLength + 1; i < line.size() && cut < 0; ++i)
+                for (qsizetype i = std::max(first + 1, qsizetype(FoldLength) + 1); i < line.size() && cut < 0;
+                     ++i)
                     if (line[i] == ' ' || line[i] == '\t')
                         cut = i;
-            if (cut < 0 || (cut == 0))
+            if (cut < 0)
                 break;
             out += line.left(cut) + "\r\n";
             line = line.mid(cut);

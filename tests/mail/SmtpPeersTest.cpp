@@ -1,0 +1,245 @@
+// The sender against real servers on 127.0.0.1: aiosmtpd with STARTTLS and AUTH, dovecot for POP
+// before SMTP, certificates from a test CA. What arrives is read back by Python's email package.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include "PeersHelper.h"
+#include "mail/FormSendMailEvent.h"
+#include "mail/IdException.h"
+#include "mail/IdMessage.h"
+#include "mail/SendMailEventLog.h"
+#include "mail/SendMailerIndy10.h"
+
+namespace {
+
+const QString User = QStringLiteral("sender@example.jp");
+const QString Password = QStringLiteral("p@ss wörd-秘密");
+
+struct TLogLines : TSendMailEventLog {
+    QStringList Lines;
+    void AddLog(const QString& line) override { Lines << line; }
+};
+
+class SmtpPeers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TTestCerts::Get();
+        ASSERT_TRUE(FSpool.isValid() && FFiles.isValid());
+        FSpoolPath = FSpool.path();
+        FAttachment = FFiles.filePath("source.bin");
+        QFile f(FAttachment);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 5000; ++i)
+            f.putChar(char(i * 7));
+    }
+
+    // A peer with the given options; the sender is set up for it.
+    std::unique_ptr<TPeer> StartPeer(QStringList options, int authType, const QString& password = Password) {
+        auto peer = std::make_unique<TPeer>(QStringList{PeerScript("smtp_peer.py"), "--spool", FSpoolPath,
+                                                        "--user", User, "--password", Password} +
+                                            options);
+        FSender.SetSmtp(QStringLiteral("localhost"), peer->Port(), authType, User, password);
+        FSender.SetXMailer(QStringLiteral("Pelmora ver. 1.0.0"));
+        FSender.SetTimeouts(TMailTimeouts::Uniform(20000));  // a test that hangs fails rather than waits
+        FSender.AddListener(&FListener);
+        return peer;
+    }
+    QStringList Tls(const QString& which = "server") const {
+        const TTestCerts& c = TTestCerts::Get();
+        return {"--cert", which == "server" ? c.ServerCert : c.WrongCert, "--key",
+                which == "server" ? c.ServerKey : c.WrongKey};
+    }
+
+    TIdMessage JapaneseMessage() const {
+        TIdMessage m;
+        m.ContentType = QStringLiteral("multipart/mixed");
+        m.CharSet = QStringLiteral("UTF-8");
+        m.HeaderCharSet = QStringLiteral("UTF-8");
+        m.ContentTransferEncoding = QStringLiteral("8bit");
+        m.From = {QStringLiteral("山田 太郎"), QStringLiteral("yamada@example.jp")};
+        m.Recipients = {{QStringLiteral("鈴木 花子"), QStringLiteral("suzuki@example.jp")},
+                        {QStringLiteral("Sales, Tokyo"), QStringLiteral("sales@example.jp")}};
+        m.CCList = {{QString(), QStringLiteral("cc@example.jp")}};
+        m.BccList = {{QStringLiteral("秘密"), QStringLiteral("bcc@example.jp")}};
+        m.Subject = QStringLiteral("ご案内：第3回 説明会のお知らせ（東京会場）");
+        m.MailAgent = QStringLiteral("Pelmora ver. 1.0.0");
+        const QString body = QStringLiteral(".先頭の行はドットで始まります\r\n本文です。\r\n.\r\n以上");
+        m.MessageParts.push_back({false, QStringLiteral("text/plain; charset=\"UTF-8\""),
+                                  QStringLiteral("UTF-8"), QStringLiteral("8bit"), QString(), body, QString(),
+                                  QString()});
+        m.MessageParts.push_back({true, QStringLiteral("application/octet-stream;"), QString(), QString(),
+                                  QString(), QString(), FAttachment, QStringLiteral("資料 2024.bin")});
+        return m;
+    }
+
+    QJsonObject Envelope(int n) const {
+        QFile f(FSpoolPath + "/" + QString::number(n) + ".json");
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    bool Received(int n) const { return QFile::exists(FSpoolPath + "/" + QString::number(n) + ".eml"); }
+
+    void TearDown() override {
+        const QString all = FLog.Lines.join(u'\n');
+        for (const QString& secret : {Password, QString::fromLatin1(Password.toUtf8().toBase64())})
+            EXPECT_FALSE(all.contains(secret)) << all.toStdString();
+    }
+
+    QTemporaryDir FSpool;
+    QTemporaryDir FFiles;
+    QString FSpoolPath;
+    QString FAttachment;
+    TSendMailerIndy10 FSender;
+    TLogLines FLog;
+    TFormSendMailEvent FListener{&FLog};
+};
+
+TEST_F(SmtpPeers, StartTlsAndEachMechanismDeliverTheMailExactly) {
+    for (const QString mechanism : {"PLAIN", "LOGIN", "CRAM-MD5"}) {
+        FSpoolPath = FSpool.filePath(mechanism);  // each peer its own spool
+        ASSERT_TRUE(QDir().mkpath(FSpoolPath));
+        FLog.Lines.clear();
+        const auto peer = StartPeer(Tls() + QStringList{"--mechanisms", mechanism}, 1);
+        FSender.Connect();
+        TIdMessage m = JapaneseMessage();
+        FSender.SendMessage(m);
+        FSender.SendMessage(m);  // the second mail goes over the same, already secured connection
+        const QJsonObject envelope = Envelope(1);
+        EXPECT_TRUE(envelope["tls"].toBool()) << mechanism.toStdString();
+        EXPECT_TRUE(envelope["authenticated"].toBool());
+        EXPECT_EQ(envelope["rcpt_tos"].toArray().size(), 4);
+        EXPECT_TRUE(Received(2));
+        EXPECT_EQ(FLog.Lines.count("> STARTTLS"), 1);
+        EXPECT_TRUE(FLog.Lines.contains("> AUTH " + mechanism + (mechanism == "PLAIN" ? " ****" : "")))
+            << FLog.Lines.join("\n").toStdString();
+    }
+}
+
+TEST_F(SmtpPeers, PythonReadsSubjectNamesBodyAndAttachment) {
+    const auto peer = StartPeer({}, 0);
+    FSender.Connect();
+    TIdMessage m = JapaneseMessage();
+    FSender.SendMessage(m);
+    const QJsonObject mail = ParseMail(FSpoolPath + "/1.eml");
+    EXPECT_EQ(mail["subject"].toString(), m.Subject);
+    EXPECT_EQ(mail["from"].toArray(), QJsonArray({QJsonArray{"山田 太郎", "yamada@example.jp"}}));
+    EXPECT_EQ(mail["to"].toArray(), (QJsonArray{QJsonArray{"鈴木 花子", "suzuki@example.jp"},
+                                                QJsonArray{"Sales, Tokyo", "sales@example.jp"}}));
+    EXPECT_EQ(mail["cc"].toArray(), QJsonArray({QJsonArray{"", "cc@example.jp"}}));
+    EXPECT_FALSE(mail["has_bcc"].toBool());
+    EXPECT_EQ(mail["x_mailer"].toArray(), QJsonArray({"Pelmora ver. 1.0.0"}));
+    EXPECT_EQ(mail["content_type"].toString(), "multipart/mixed");
+    EXPECT_EQ(mail["charset"].toString(), "utf-8");
+    EXPECT_EQ(mail["body"].toString(), QStringLiteral(".先頭の行はドットで始まります\n本文です。\n.\n以上"));
+    const QJsonArray attachments = mail["attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments[0]["filename"].toString(), QStringLiteral("資料 2024.bin"));
+    QFile source(FAttachment);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), source.readAll());
+    EXPECT_EQ(mail["defects"].toArray(), QJsonArray());
+}
+
+TEST_F(SmtpPeers, WithoutAuthenticationNoTlsAndNoLogIn) {
+    const auto peer = StartPeer(Tls(), 0);
+    FSender.Connect();
+    TIdMessage m = JapaneseMessage();
+    FSender.SendMessage(m);
+    EXPECT_FALSE(Envelope(1)["tls"].toBool());
+    EXPECT_FALSE(Envelope(1)["authenticated"].toBool());
+    EXPECT_FALSE(FLog.Lines.contains("> STARTTLS"));
+}
+
+TEST_F(SmtpPeers, AuthenticationWithoutStartTlsOnOffer) {
+    const auto peer = StartPeer({}, 1);
+    FSender.Connect();
+    TIdMessage m = JapaneseMessage();
+    FSender.SendMessage(m);
+    EXPECT_FALSE(Envelope(1)["tls"].toBool());
+    EXPECT_TRUE(Envelope(1)["authenticated"].toBool());
+}
+
+TEST_F(SmtpPeers, CertificateForAnotherNameIsRefused) {
+    const auto peer = StartPeer(Tls("wrong"), 1);
+    FSender.Connect();  // the greeting and EHLO need no TLS
+    TIdMessage m = JapaneseMessage();
+    try {
+        FSender.SendMessage(m);
+        FAIL() << "the certificate should not be accepted";
+    } catch (const EIdTLSError& e) {
+        EXPECT_TRUE(e.Message().contains("hostname mismatch")) << e.what();
+    }
+    EXPECT_FALSE(FSender.IsConnected());
+    EXPECT_FALSE(Received(1));
+}
+
+TEST_F(SmtpPeers, ClearTextReplyBehindStartTlsIsDiscarded) {
+    const auto peer = StartPeer(Tls() + QStringList{"--inject"}, 1);
+    FSender.Connect();
+    TIdMessage m = JapaneseMessage();
+    FSender.SendMessage(m);
+    EXPECT_TRUE(Envelope(1)["authenticated"].toBool());
+}
+
+TEST_F(SmtpPeers, WrongPasswordFailsAndNothingIsSent) {
+    const auto peer = StartPeer(Tls(), 1, QStringLiteral("wrong"));
+    FSender.Connect();
+    TIdMessage m = JapaneseMessage();
+    EXPECT_THROW(FSender.SendMessage(m), EIdReplyError) << FLog.Lines.join("\n").toStdString();
+    EXPECT_FALSE(Received(1));
+}
+
+TEST_F(SmtpPeers, PopBeforeSmtpLogsInAndRefusesAWrongPassword) {
+    QTemporaryDir dir;
+    TPeer pop(
+        {PeerScript("pop3_peer.py"), "--dir", dir.path(), "--user", "popuser", "--password", "pop-秘密"});
+    TSendMailer sender;
+    int pumped = 0;
+    sender.GetAntiFreeze().SetPump([&] { ++pumped; });
+    sender.ConnectPop("127.0.0.1", pop.Port(), "popuser", "pop-秘密", 120);
+    EXPECT_GT(pumped, 1);
+    EXPECT_THROW(sender.ConnectPop("127.0.0.1", pop.Port(), "popuser", "wrong", 0), EIdReplyError);
+}
+
+// A server that accepts the connection and never answers: the greeting wait ends at the
+// time-out, with the pump running meanwhile.
+TEST_F(SmtpPeers, SilentServerTimesOutWhilePumping) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    int pumped = 0;
+    FSender.GetAntiFreeze().SetPump([&] { ++pumped; });
+    FSender.SetTimeouts(TMailTimeouts::Uniform(300));
+    FSender.SetSmtp(QStringLiteral("127.0.0.1"), ntohs(address.sin_port), 0, QString(), QString());
+    EXPECT_THROW(FSender.Connect(), EIdReadTimeout);
+    EXPECT_GT(pumped, 2);
+    EXPECT_FALSE(FSender.IsConnected());
+    ::close(fd);
+}
+
+TEST_F(SmtpPeers, RefusedConnectionRaises) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);  // bound, never listened: the port refuses
+    FSender.SetSmtp(QStringLiteral("127.0.0.1"), ntohs(address.sin_port), 0, QString(), QString());
+    EXPECT_THROW(FSender.Connect(), EIdSocketError);
+}
+
+}  // namespace

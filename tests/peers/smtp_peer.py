@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""SMTP server for the tests: aiosmtpd on 127.0.0.1, a free port, optional STARTTLS and AUTH
+(PLAIN, LOGIN, CRAM-MD5). Prints "PORT <n>" once listening and stops when its standard input
+closes. Every received mail goes to the spool folder as <n>.eml with <n>.json (envelope, TLS,
+log-in)."""
+import argparse
+import asyncio
+import hmac
+import json
+import os
+import secrets
+import ssl
+import sys
+
+from aiosmtpd.smtp import MISSING, SMTP, AuthResult, LoginPassword
+
+
+class Handler:
+    def __init__(self, spool, user, password):
+        self.spool, self.user, self.password = spool, user, password
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        base = os.path.join(self.spool, str(self.count))
+        with open(base + ".eml", "wb") as f:
+            f.write(envelope.original_content)
+        with open(base + ".json", "w") as f:
+            json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
+                       "tls": session.ssl is not None, "authenticated": bool(session.authenticated)}, f)
+        return "250 2.0.0 OK queued as %d" % self.count
+
+    async def auth_CRAM__MD5(self, server, args):
+        challenge = ("<%s@peer.test>" % secrets.token_hex(8)).encode()
+        response = await server.challenge_auth(challenge)
+        if response is MISSING:
+            return AuthResult(success=False, handled=False)
+        user, _, digest = response.decode().rpartition(" ")
+        expected = hmac.new(self.password.encode(), challenge, "md5").hexdigest()
+        ok = user == self.user and hmac.compare_digest(digest, expected)
+        return AuthResult(success=ok, handled=False)  # not handled: the server answers 535
+
+    def authenticate(self, server, session, envelope, mechanism, auth_data):
+        ok = (isinstance(auth_data, LoginPassword) and auth_data.login == self.user.encode()
+              and auth_data.password == self.password.encode())
+        return AuthResult(success=ok, handled=False)
+
+
+class PeerSMTP(SMTP):
+    inject = False
+
+    async def push(self, status):
+        # The STARTTLS injection attack: a reply sent in clear text behind the 220, in the
+        # same segment, that a careless client would read as its first answer inside TLS.
+        if self.inject and status.startswith("220 Ready to start TLS"):
+            self._writer.write((status + "\r\n250 AUTH INJECTED\r\n").encode("ascii"))
+            await self._writer.drain()
+            return
+        await super().push(status)
+
+
+async def main(args):
+    loop = asyncio.get_running_loop()
+    handler = Handler(args.spool, args.user, args.password)
+    context = None
+    if args.cert:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(args.cert, args.key)
+    all_mechanisms = {"PLAIN", "LOGIN", "CRAM-MD5"}
+    offered = set(args.mechanisms.split()) if args.user else set()
+    PeerSMTP.inject = args.inject
+
+    def factory():
+        return PeerSMTP(handler, hostname="peer.test", tls_context=context, loop=loop,
+                        authenticator=handler.authenticate, auth_require_tls=bool(context),
+                        auth_exclude_mechanism=all_mechanisms - offered)
+
+    server = await loop.create_server(factory, "127.0.0.1", 0)
+    print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
+    await loop.run_in_executor(None, sys.stdin.read)
+    server.close()
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--spool", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--user", default="")
+    parser.add_argument("--password", default="")
+    parser.add_argument("--mechanisms", default="PLAIN LOGIN CRAM-MD5")
+    parser.add_argument("--inject", action="store_true")
+    asyncio.run(main(parser.parse_args()))
