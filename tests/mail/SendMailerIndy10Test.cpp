@@ -8,21 +8,16 @@
 #include <functional>
 
 #include "FakeByteStreamHelper.h"
+#include "ProtocolLogHelper.h"
 #include "mail/FormSendMailEvent.h"
 #include "mail/IdException.h"
 #include "mail/IdMessage.h"
-#include "mail/SendMailEventLog.h"
 #include "mail/SmtpClient.h"
 
 namespace {
 
 const QString User = QStringLiteral("tim");
 const QString Password = QStringLiteral("tanstaaftanstaaf");
-
-struct TLogLines : TSendMailEventLog {
-    QStringList Lines;
-    void AddLog(const QString& line) override { Lines << line; }
-};
 
 TIdMessage SimpleMessage() {
     TIdMessage m;
@@ -96,7 +91,7 @@ protected:
 
     std::shared_ptr<TFakeScript> FScript;
     TSendMailerIndy10 FSender;
-    TLogLines FLog;
+    TProtocolLog FLog;
     TFormSendMailEvent FListener{&FLog};
 };
 

@@ -12,21 +12,16 @@
 #include <QTemporaryDir>
 
 #include "PeersHelper.h"
+#include "ProtocolLogHelper.h"
 #include "mail/FormSendMailEvent.h"
 #include "mail/IdException.h"
 #include "mail/IdMessage.h"
-#include "mail/SendMailEventLog.h"
 #include "mail/SendMailerIndy10.h"
 
 namespace {
 
 const QString User = QStringLiteral("sender@example.jp");
 const QString Password = QStringLiteral("p@ss wörd-秘密");
-
-struct TLogLines : TSendMailEventLog {
-    QStringList Lines;
-    void AddLog(const QString& line) override { Lines << line; }
-};
 
 class SmtpPeers : public ::testing::Test {
 protected:
@@ -97,7 +92,7 @@ protected:
     QString FSpoolPath;
     QString FAttachment;
     TSendMailerIndy10 FSender;
-    TLogLines FLog;
+    TProtocolLog FLog;
     TFormSendMailEvent FListener{&FLog};
 };
 
@@ -208,21 +203,28 @@ TEST_F(SmtpPeers, PopBeforeSmtpLogsInAndRefusesAWrongPassword) {
     EXPECT_THROW(sender.ConnectPop("127.0.0.1", pop.Port(), "popuser", "wrong", 0), EIdReplyError);
 }
 
-// A server that accepts the connection and never answers: the greeting wait ends at the
-// time-out, with the pump running meanwhile.
-TEST_F(SmtpPeers, SilentServerTimesOutWhilePumping) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// A loopback TCP socket on a free port: listening, or bound and closed so that it refuses.
+quint16 LoopbackPort(int fd, bool listening) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || (listening && ::listen(fd, 4) != 0))
+        return 0;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+// A server that accepts the connection and never answers: the greeting wait ends at the
+// time-out, with the pump running meanwhile.
+TEST_F(SmtpPeers, SilentServerTimesOutWhilePumping) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const quint16 port = LoopbackPort(fd, true);
+    ASSERT_NE(port, 0);
     int pumped = 0;
     FSender.GetAntiFreeze().SetPump([&] { ++pumped; });
     FSender.SetTimeouts(TMailTimeouts::Uniform(300));
-    FSender.SetSmtp(QStringLiteral("127.0.0.1"), ntohs(address.sin_port), 0, QString(), QString());
+    FSender.SetSmtp(QStringLiteral("127.0.0.1"), port, 0, QString(), QString());
     EXPECT_THROW(FSender.Connect(), EIdReadTimeout);
     EXPECT_GT(pumped, 2);
     EXPECT_FALSE(FSender.IsConnected());
@@ -231,14 +233,10 @@ TEST_F(SmtpPeers, SilentServerTimesOutWhilePumping) {
 
 TEST_F(SmtpPeers, RefusedConnectionRaises) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const quint16 port = LoopbackPort(fd, false);
+    ASSERT_NE(port, 0);
     ::close(fd);  // bound, never listened: the port refuses
-    FSender.SetSmtp(QStringLiteral("127.0.0.1"), ntohs(address.sin_port), 0, QString(), QString());
+    FSender.SetSmtp(QStringLiteral("127.0.0.1"), port, 0, QString(), QString());
     EXPECT_THROW(FSender.Connect(), EIdSocketError);
 }
 
