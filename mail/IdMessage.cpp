@@ -1,6 +1,7 @@
 #include "mail/IdMessage.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTimeZone>
 
+#include "mail/IdCoderHeader.h"
 #include "mail/IdException.h"
 #include "text/CodePage.h"
 #include "text/StringUtils.h"
@@ -16,7 +18,6 @@ namespace {
 
 constexpr int FoldLength = 78;
 constexpr int MaxLineLength = 998;
-const QString AddressSpecials = QStringLiteral("()<>[]:;.,@\\\"");
 
 quint16 CodePageOf(const QString& charSet) {
     return TCodePage::GetInstance().CharsetToCodePage(charSet);
@@ -49,15 +50,19 @@ bool IsPlainAscii(const QString& text) {
     return true;
 }
 
-// Encoded-word form of a header text.
-QString EncodeHeader(const QString& text, const QString& specials, const QString& charSet) {
-    bool plain = IsPlainAscii(text);
-    for (QChar c : specials)
-        plain = plain && !text.contains(c);
-    if (text.isEmpty() || plain)
-        return text;
-    const QByteArray bytes = TStringUtils::UnicodeToAnsi(text, CodePageOf(charSet));
-    return QStringLiteral("=?%1?B?%2?=").arg(charSet, QString::fromLatin1(bytes.toBase64()));
+qsizetype Offset(const char* name) {
+    return qsizetype(strlen(name)) + 2;
+}
+
+QByteArray EncodeAddressList(const QList<TIdEmailAddressItem>& items, const QString& charSet,
+                             const char* header) {
+    std::vector<TMailboxText::TMailbox> boxes;
+    for (const TIdEmailAddressItem& item : items) {
+        CheckHeaderText(item.Name, QStringLiteral("a display name"));
+        CheckAddress(item.Address);
+        boxes.push_back({item.Name, item.Address});
+    }
+    return IdCoderHeader::EncodeAddress(boxes, 'B', charSet, false, Offset(header));
 }
 
 QString Quoted(const QString& text) {
@@ -66,27 +71,10 @@ QString Quoted(const QString& text) {
     return u'"' + s + u'"';
 }
 
-QString EncodeAddressItem(const TIdEmailAddressItem& item, const QString& charSet) {
-    CheckHeaderText(item.Name, QStringLiteral("a display name"));
-    CheckAddress(item.Address);
-    if (item.Name.isEmpty())
-        return item.Address;
-    const QString name =
-        IsPlainAscii(item.Name) ? Quoted(item.Name) : EncodeHeader(item.Name, AddressSpecials, charSet);
-    return QStringLiteral("%1 <%2>").arg(name, item.Address);
-}
-
-QString EncodeAddressList(const QList<TIdEmailAddressItem>& items, const QString& charSet) {
-    QStringList texts;
-    for (const TIdEmailAddressItem& item : items)
-        texts << EncodeAddressItem(item, charSet);
-    return texts.join(QLatin1String(", "));
-}
-
 // "Name: value" folded before a blank so that lines keep to 78 characters where they can and never
 // pass 998. Existing folding in the value is kept.
-QByteArray FoldHeader(const QString& name, const QString& value) {
-    const QByteArray whole = (name + QStringLiteral(": ") + value).toUtf8();
+QByteArray FoldHeader(const QString& name, const QByteArray& value) {
+    const QByteArray whole = name.toLatin1() + ": " + value;
     QByteArray out;
     for (QByteArray line : whole.split('\n')) {
         if (line.endsWith('\r'))
@@ -124,7 +112,7 @@ QString RfcDate(const QDateTime& date) {
     const QDateTime local = date.isValid() ? date : QDateTime::currentDateTime();
     const int offset = local.offsetFromUtc() / 60;
     const QString zone = QStringLiteral("%1%2%3")
-                             .arg(offset < 0 ? u'-' : u'+')
+                             .arg(QChar(offset < 0 ? u'-' : u'+'))
                              .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
                              .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
     return QLocale::c().toString(local, QStringLiteral("ddd, d MMM yyyy hh:mm:ss ")) + zone;
@@ -167,31 +155,47 @@ QByteArray ReadAttachment(const QString& path) {
     return data;
 }
 
-QString FileNameParameter(const QString& fileName, const QString& charSet) {
+QByteArray FileNameParameter(const QString& fileName, const QString& charSet) {
     CheckHeaderText(fileName, QStringLiteral("an attachment name"));
     if (IsPlainAscii(fileName))
-        return Quoted(fileName);
-    return u'"' + EncodeHeader(fileName, QString(), charSet) + u'"';
+        return Quoted(fileName).toLatin1();
+    return '"' + IdCoderHeader::EncodeHeader(fileName, u"", 'B', charSet, Offset("Content-Disposition")) +
+           '"';
+}
+
+QByteArray Ascii(const QString& s) {
+    return s.toLatin1();
 }
 
 QByteArray PartBytes(const TIdMessagePart& part, const QString& headerCharSet) {
     QByteArray out;
     if (!part.IsFile) {
-        out += FoldHeader(QStringLiteral("Content-Type"), part.ContentType);
-        out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), part.ContentTransferEncoding);
+        out += FoldHeader(QStringLiteral("Content-Type"), Ascii(part.ContentType));
+        out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), Ascii(part.ContentTransferEncoding));
         if (!part.ContentDisposition.isEmpty())
-            out += FoldHeader(QStringLiteral("Content-Disposition"), part.ContentDisposition);
+            out += FoldHeader(QStringLiteral("Content-Disposition"), Ascii(part.ContentDisposition));
         return out + "\r\n" + TextBody(part.Body, CharSetOf(part.ContentType, part.CharSet));
     }
-    const QString name = FileNameParameter(
+    const QByteArray name = FileNameParameter(
         part.FileName.isEmpty() ? QFileInfo(part.StoredPathName).fileName() : part.FileName, headerCharSet);
     QString type = part.ContentType.trimmed();
     while (type.endsWith(u';'))
         type.chop(1);
-    out += FoldHeader(QStringLiteral("Content-Type"), type + QStringLiteral("; name=") + name);
-    out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), QStringLiteral("base64"));
-    out += FoldHeader(QStringLiteral("Content-Disposition"), QStringLiteral("attachment; filename=") + name);
+    out += FoldHeader(QStringLiteral("Content-Type"), Ascii(type) + "; name=" + name);
+    out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), "base64");
+    out += FoldHeader(QStringLiteral("Content-Disposition"), "attachment; filename=" + name);
     return out + "\r\n" + Base64Lines(ReadAttachment(part.StoredPathName));
+}
+
+// A header as given: it must be ASCII already (encoded words where it needs them).
+QByteArray ExtraHeader(const QString& name, const QString& value) {
+    CheckHeaderText(name, QStringLiteral("a header name"));
+    CheckHeaderText(value, QStringLiteral("the header %1").arg(name));
+    if (name.isEmpty() || name.contains(u':') || !IsPlainAscii(name) ||
+        !IsPlainAscii(QString(value).remove(u'\r').remove(u'\n').replace(u'\t', u' ')))
+        throw EIdMessageError(
+            QStringLiteral("The mail cannot be sent: the header %1 is not plain ASCII.").arg(name));
+    return FoldHeader(name, Ascii(value));
 }
 
 QByteArray NewBoundary() {
@@ -227,17 +231,18 @@ QString TIdMessage::GetExtraHeader(const QString& name) const {
 QByteArray TIdMessage::SaveToBytes() const {
     const QString cs = HeaderCharSet.isEmpty() ? CharSet : HeaderCharSet;
     QByteArray out;
-    out += FoldHeader(QStringLiteral("From"), EncodeAddressItem(From, cs));
+    out += FoldHeader(QStringLiteral("From"), EncodeAddressList({From}, cs, "From"));
     CheckHeaderText(Subject, QStringLiteral("the subject"));
-    out += FoldHeader(QStringLiteral("Subject"), EncodeHeader(Subject, QString(), cs));
+    out += FoldHeader(QStringLiteral("Subject"),
+                      IdCoderHeader::EncodeHeader(Subject, u"", 'B', cs, Offset("Subject")));
     if (!Recipients.isEmpty())
-        out += FoldHeader(QStringLiteral("To"), EncodeAddressList(Recipients, cs));
+        out += FoldHeader(QStringLiteral("To"), EncodeAddressList(Recipients, cs, "To"));
     if (!CCList.isEmpty())
-        out += FoldHeader(QStringLiteral("Cc"), EncodeAddressList(CCList, cs));
+        out += FoldHeader(QStringLiteral("Cc"), EncodeAddressList(CCList, cs, "Cc"));
     for (const TIdEmailAddressItem& item : BccList)
         CheckAddress(item.Address);
-    out += FoldHeader(QStringLiteral("Date"), RfcDate(Date));
-    out += FoldHeader(QStringLiteral("MIME-Version"), QStringLiteral("1.0"));
+    out += FoldHeader(QStringLiteral("Date"), Ascii(RfcDate(Date)));
+    out += FoldHeader(QStringLiteral("MIME-Version"), "1.0");
     QByteArray boundary;
     QList<QByteArray> parts;
     if (!MessageParts.empty()) {
@@ -247,24 +252,16 @@ QByteArray TIdMessage::SaveToBytes() const {
             boundary = NewBoundary();
         while (std::any_of(parts.begin(), parts.end(),
                            [&](const QByteArray& p) { return p.contains(boundary); }));
-        out += FoldHeader(QStringLiteral("Content-Type"),
-                          ContentType + QStringLiteral("; boundary=\"%1\"").arg(QLatin1String(boundary)));
+        out +=
+            FoldHeader(QStringLiteral("Content-Type"), Ascii(ContentType) + "; boundary=\"" + boundary + '"');
     } else {
-        out += FoldHeader(QStringLiteral("Content-Type"), ContentType);
+        out += FoldHeader(QStringLiteral("Content-Type"), Ascii(ContentType));
     }
-    out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), ContentTransferEncoding);
-    if (!MailAgent.isEmpty()) {
-        CheckHeaderText(MailAgent, QStringLiteral("X-Mailer"));
-        out += FoldHeader(QStringLiteral("X-Mailer"), MailAgent);
-    }
-    for (const auto& [name, value] : FExtraHeaders) {
-        CheckHeaderText(name, QStringLiteral("a header name"));
-        CheckHeaderText(value, QStringLiteral("the header %1").arg(name));
-        if (!IsPlainAscii(QString(value).remove(u'\r').remove(u'\n').replace(u'\t', u' ')))
-            throw EIdMessageError(
-                QStringLiteral("The mail cannot be sent: the header %1 is not encoded.").arg(name));
-        out += FoldHeader(name, value);
-    }
+    out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), Ascii(ContentTransferEncoding));
+    if (!MailAgent.isEmpty())
+        out += ExtraHeader(QStringLiteral("X-Mailer"), MailAgent);
+    for (const auto& [name, value] : FExtraHeaders)
+        out += ExtraHeader(name, value);
     out += "\r\n";
     if (MessageParts.empty())
         return out + TextBody(Body, CharSetOf(ContentType, CharSet));

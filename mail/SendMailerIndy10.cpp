@@ -6,8 +6,35 @@
 #include "mail/IdException.h"
 #include "mail/IdMessage.h"
 #include "mail/IdSMTPStatusEvent.h"
+#include "mail/MailUtils.h"
 #include "mail/SaslMechanism.h"
 #include "mail/SmtpClient.h"
+#include "text/CodePage.h"
+#include "text/EastAsianWidth.h"
+
+namespace {
+
+QString CharsetOf(int codePage) {
+    return TCodePage::GetInstance().CodePageToCharset(quint16(codePage)).toUpper();
+}
+
+bool HasFullWidth(const QString& s) {
+    const bool ambiguousWide = LocaleCountsAmbiguousWide();
+    return std::any_of(s.begin(), s.end(), [&](QChar c) { return IsFullWidthChar(c, ambiguousWide); });
+}
+
+bool HasNonAscii(const QString& s) {
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x80; });
+}
+
+QList<TIdEmailAddressItem> Items(const TMailAddressPairDynArray& pairs, int codePage) {
+    QList<TIdEmailAddressItem> items;
+    for (const IMailAddressPairPtr& pair : pairs)
+        items.append({TMailUtils::ConvertCharSet(pair->GetName(), codePage), pair->GetAddress()});
+    return items;
+}
+
+}  // namespace
 
 TSendMailerIndy10::TSendMailerIndy10() = default;
 TSendMailerIndy10::~TSendMailerIndy10() = default;
@@ -49,6 +76,61 @@ void TSendMailerIndy10::SecureAndAuthenticate() {
         FIdSMTP->Close();
         throw;
     }
+}
+
+std::unique_ptr<TIdMessage> TSendMailerIndy10::CreateMessage(const IMailData& mail, int codePage) {
+    const QString encoding = codePage == 50220 ? QStringLiteral("7bit") : QStringLiteral("8bit");
+    const QString charset = CharsetOf(codePage);
+    const QString textType = QStringLiteral("text/plain; charset=\"%1\"").arg(charset);
+    auto message = std::make_unique<TIdMessage>();
+    message->ContentTransferEncoding = encoding;
+    message->HeaderCharSet = charset;
+    message->From = {TMailUtils::ConvertCharSet(mail.GetFrom()->GetName(), codePage),
+                     mail.GetFrom()->GetAddress()};
+    message->Recipients = Items(mail.GetTo(), codePage);
+    message->CCList = Items(mail.GetCc(), codePage);
+    message->BccList = Items(mail.GetBcc(), codePage);
+    for (const QString& line : mail.GetHeader()) {
+        const QString name = line.section(u'=', 0, 0);
+        if (name.isEmpty() || HasFullWidth(name))
+            continue;
+        QString value = mail.GetHeaderValue(name);
+        // Every value outside ASCII is B-encoded, not only full-width ones: raw bytes would reach
+        // the reader garbled.
+        if (HasNonAscii(value))
+            value = TMailUtils::B64HeaderEncode(value, codePage);
+        message->SetExtraHeader(name, value);
+    }
+    message->Subject = TMailUtils::ConvertCharSet(mail.GetSubject(), codePage);
+    const QString body = TMailUtils::ConvertCharSet(mail.GetBody(), codePage);
+    const TMailDataAttachedDynArray attached = mail.GetAttached();
+    if (attached.empty()) {
+        message->ContentType = textType;
+        message->CharSet = charset;
+        message->Body = body;
+    } else {
+        message->ContentType = QStringLiteral("multipart/mixed");
+        message->MessageParts.push_back(
+            {false, textType, charset, encoding, QString(), body, QString(), QString()});
+        for (const IMailDataAttachedPtr& file : attached)
+            message->MessageParts.push_back({true, QStringLiteral("application/octet-stream;"), QString(),
+                                             QString(), QString(), QString(), file->GetPath(),
+                                             file->GetName()});
+    }
+    if (!mail.GetMessageId().isEmpty())
+        message->SetExtraHeader(QStringLiteral("Message-Id"), mail.GetMessageId());
+    return message;
+}
+
+void TSendMailerIndy10::Send(const IMailData& mail, int codePage) {
+    if (const QStringList errors = mail.GetLineBreakErrors(); !errors.isEmpty())
+        throw EIdMessageError(errors.join(u'\n'));
+    const std::unique_ptr<TIdMessage> message = CreateMessage(mail, codePage);
+    const QString xMailer = message->GetExtraHeader(QStringLiteral("X-Mailer"));
+    message->SetExtraHeader(QStringLiteral("X-Mailer"), QString());
+    message->MailAgent = xMailer.isEmpty() ? FXMailer : xMailer;
+    FCodePage = codePage;
+    SendMessage(*message);
 }
 
 void TSendMailerIndy10::SendMessage(TIdMessage& message) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "mail/MailData.h"
 #include "mail/SendMailer.h"
 
 class TIdMessage;
@@ -19,6 +20,12 @@ public:
     ~TSendMailerIndy10() override;
 
     void Connect();
+    // Builds the message of the mail in the code page (50220 ISO-2022-JP, else UTF-8) and sends it
+    // over the open connection; raises on failure, also for a mail whose header texts hold line
+    // breaks. The mail counts as sent only when this returns.
+    void Send(const IMailData& mail, int codePage);
+    // The MIME message of one mail.
+    static std::unique_ptr<TIdMessage> CreateMessage(const IMailData& mail, int codePage);
     // Sends a built message over the open connection; raises on failure. The mail counts as sent
     // only when this returns.
     void SendMessage(TIdMessage& message);

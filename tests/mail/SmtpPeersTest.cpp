@@ -10,12 +10,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "PeersHelper.h"
 #include "ProtocolLogHelper.h"
 #include "mail/FormSendMailEvent.h"
 #include "mail/IdException.h"
-#include "mail/IdMessage.h"
+#include "mail/MailData.h"
 #include "mail/SendMailerIndy10.h"
 
 namespace {
@@ -53,27 +54,25 @@ protected:
                 which == "server" ? c.ServerKey : c.WrongKey};
     }
 
-    TIdMessage JapaneseMessage() const {
-        TIdMessage m;
-        m.ContentType = QStringLiteral("multipart/mixed");
-        m.CharSet = QStringLiteral("UTF-8");
-        m.HeaderCharSet = QStringLiteral("UTF-8");
-        m.ContentTransferEncoding = QStringLiteral("8bit");
-        m.From = {QStringLiteral("山田 太郎"), QStringLiteral("yamada@example.jp")};
-        m.Recipients = {{QStringLiteral("鈴木 花子"), QStringLiteral("suzuki@example.jp")},
-                        {QStringLiteral("Sales, Tokyo"), QStringLiteral("sales@example.jp")}};
-        m.CCList = {{QString(), QStringLiteral("cc@example.jp")}};
-        m.BccList = {{QStringLiteral("秘密"), QStringLiteral("bcc@example.jp")}};
-        m.Subject = QStringLiteral("ご案内：第3回 説明会のお知らせ（東京会場）");
-        m.MailAgent = QStringLiteral("Pelmora ver. 1.0.0");
-        const QString body = QStringLiteral(".先頭の行はドットで始まります\r\n本文です。\r\n.\r\n以上");
-        m.MessageParts.push_back({false, QStringLiteral("text/plain; charset=\"UTF-8\""),
-                                  QStringLiteral("UTF-8"), QStringLiteral("8bit"), QString(), body, QString(),
-                                  QString()});
-        m.MessageParts.push_back({true, QStringLiteral("application/octet-stream;"), QString(), QString(),
-                                  QString(), QString(), FAttachment, QStringLiteral("資料 2024.bin")});
-        return m;
+    IMailDataPtr JapaneseMail() const {
+        IMailDataPtr mail = EMail::CreateMailData();
+        mail->SetFrom(
+            EMail::CreateMailAddressPair(QStringLiteral("山田 太郎"), QStringLiteral("yamada@example.jp")));
+        mail->AddRecipients(QStringLiteral("鈴木 花子"), QStringLiteral("suzuki@example.jp"));
+        mail->AddRecipients(QStringLiteral("Sales, Tokyo"), QStringLiteral("sales@example.jp"));
+        mail->AddCc(QString(), QStringLiteral("cc@example.jp"));
+        mail->AddBcc(QStringLiteral("秘密"), QStringLiteral("bcc@example.jp"));
+        mail->SetSubject(QStringLiteral("ご案内：第3回 説明会のお知らせ（東京会場）"));
+        mail->SetBody(QStringLiteral(".先頭の行はドットで始まります\r\n本文です。\r\n.\r\n以上\r\n"));
+        mail->AddAttached(EMail::CreateMailDataAttached(FAttachment, QStringLiteral("資料 2024.bin")));
+        mail->AddHeader(QStringLiteral("x-mailer"), QStringLiteral("Template Mailer 2"));
+        mail->AddHeader(QStringLiteral("X-Note"), QStringLiteral("会員番号 12345"));
+        mail->AddHeader(QStringLiteral("Ｘ－Ｗｉｄｅ"), QStringLiteral("not sent"));
+        mail->AddHeader(QStringLiteral("Reply-To"), QStringLiteral("office@example.jp"));
+        mail->SetMessageId(QStringLiteral("<20240101.000A.eWFtYWRh@example.jp>"));
+        return mail;
     }
+    void Send(int codePage = 65001) { FSender.Send(*JapaneseMail(), codePage); }
 
     QJsonObject Envelope(int n) const {
         QFile f(FSpoolPath + "/" + QString::number(n) + ".json");
@@ -103,9 +102,8 @@ TEST_F(SmtpPeers, StartTlsAndEachMechanismDeliverTheMailExactly) {
         FLog.Lines.clear();
         const auto peer = StartPeer(Tls() + QStringList{"--mechanisms", mechanism}, 1);
         FSender.Connect();
-        TIdMessage m = JapaneseMessage();
-        FSender.SendMessage(m);
-        FSender.SendMessage(m);  // the second mail goes over the same, already secured connection
+        Send();
+        Send();  // the second mail goes over the same, already secured connection
         const QJsonObject envelope = Envelope(1);
         EXPECT_TRUE(envelope["tls"].toBool()) << mechanism.toStdString();
         EXPECT_TRUE(envelope["authenticated"].toBool());
@@ -117,36 +115,53 @@ TEST_F(SmtpPeers, StartTlsAndEachMechanismDeliverTheMailExactly) {
     }
 }
 
+// Both mail code pages: the headers say 7bit and ISO-2022-JP, or 8bit and UTF-8, and every text
+// reaches the reader unchanged.
 TEST_F(SmtpPeers, PythonReadsSubjectNamesBodyAndAttachment) {
     const auto peer = StartPeer({}, 0);
     FSender.Connect();
-    TIdMessage m = JapaneseMessage();
-    FSender.SendMessage(m);
-    const QJsonObject mail = ParseMail(FSpoolPath + "/1.eml");
-    EXPECT_EQ(mail["subject"].toString(), m.Subject);
-    EXPECT_EQ(mail["from"].toArray(), QJsonArray({QJsonArray{"山田 太郎", "yamada@example.jp"}}));
-    EXPECT_EQ(mail["to"].toArray(), (QJsonArray{QJsonArray{"鈴木 花子", "suzuki@example.jp"},
-                                                QJsonArray{"Sales, Tokyo", "sales@example.jp"}}));
-    EXPECT_EQ(mail["cc"].toArray(), QJsonArray({QJsonArray{"", "cc@example.jp"}}));
-    EXPECT_FALSE(mail["has_bcc"].toBool());
-    EXPECT_EQ(mail["x_mailer"].toArray(), QJsonArray({"Pelmora ver. 1.0.0"}));
-    EXPECT_EQ(mail["content_type"].toString(), "multipart/mixed");
-    EXPECT_EQ(mail["charset"].toString(), "utf-8");
-    EXPECT_EQ(mail["body"].toString(), QStringLiteral(".先頭の行はドットで始まります\n本文です。\n.\n以上"));
-    const QJsonArray attachments = mail["attachments"].toArray();
-    ASSERT_EQ(attachments.size(), 1);
-    EXPECT_EQ(attachments[0]["filename"].toString(), QStringLiteral("資料 2024.bin"));
+    Send(50220);
+    Send(65001);
     QFile source(FAttachment);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), source.readAll());
-    EXPECT_EQ(mail["defects"].toArray(), QJsonArray());
+    const QByteArray content = source.readAll();
+    const IMailDataPtr sent = JapaneseMail();
+    for (const auto& [n, charset, encoding] :
+         {std::tuple{1, "iso-2022-jp", "7bit"}, std::tuple{2, "utf-8", "8bit"}}) {
+        SCOPED_TRACE(charset);
+        const QJsonObject mail = ParseMail(FSpoolPath + "/" + QString::number(n) + ".eml");
+        EXPECT_EQ(mail["subject"].toString(), sent->GetSubject());
+        EXPECT_EQ(mail["from"].toArray(), QJsonArray({QJsonArray{"山田 太郎", "yamada@example.jp"}}));
+        EXPECT_EQ(mail["to"].toArray(), (QJsonArray{QJsonArray{"鈴木 花子", "suzuki@example.jp"},
+                                                    QJsonArray{"Sales, Tokyo", "sales@example.jp"}}));
+        EXPECT_EQ(mail["cc"].toArray(), QJsonArray({QJsonArray{"", "cc@example.jp"}}));
+        EXPECT_FALSE(mail["has_bcc"].toBool());
+        EXPECT_EQ(mail["x_mailer"].toArray(), QJsonArray({"Template Mailer 2"}));
+        EXPECT_EQ(mail["message_id"].toString(), "<20240101.000A.eWFtYWRh@example.jp>");
+        EXPECT_LT(qAbs(QDateTime::fromString(mail["date"].toString(), Qt::ISODate)
+                           .secsTo(QDateTime::currentDateTime())),
+                  600);
+        EXPECT_EQ(mail["content_type"].toString(), "multipart/mixed");
+        EXPECT_EQ(mail["cte"].toString(), encoding);
+        EXPECT_EQ(mail["charset"].toString(), charset);
+        EXPECT_EQ(mail["text_cte"].toString(), encoding);
+        EXPECT_EQ(mail["body"].toString(),
+                  QStringLiteral(".先頭の行はドットで始まります\n本文です。\n.\n以上\n"));
+        const QJsonObject headers = mail["headers"].toObject();
+        EXPECT_EQ(headers["X-Note"].toString(), QStringLiteral("会員番号 12345"));
+        EXPECT_EQ(headers.size(), 2) << QJsonDocument(headers).toJson().constData();  // X-Mailer, X-Note
+        const QJsonArray attachments = mail["attachments"].toArray();
+        ASSERT_EQ(attachments.size(), 1);
+        EXPECT_EQ(attachments[0]["filename"].toString(), QStringLiteral("資料 2024.bin"));
+        EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), content);
+        EXPECT_EQ(mail["defects"].toArray(), QJsonArray());
+    }
 }
 
 TEST_F(SmtpPeers, WithoutAuthenticationNoTlsAndNoLogIn) {
     const auto peer = StartPeer(Tls(), 0);
     FSender.Connect();
-    TIdMessage m = JapaneseMessage();
-    FSender.SendMessage(m);
+    Send();
     EXPECT_FALSE(Envelope(1)["tls"].toBool());
     EXPECT_FALSE(Envelope(1)["authenticated"].toBool());
     EXPECT_FALSE(FLog.Lines.contains("> STARTTLS"));
@@ -155,8 +170,7 @@ TEST_F(SmtpPeers, WithoutAuthenticationNoTlsAndNoLogIn) {
 TEST_F(SmtpPeers, AuthenticationWithoutStartTlsOnOffer) {
     const auto peer = StartPeer({}, 1);
     FSender.Connect();
-    TIdMessage m = JapaneseMessage();
-    FSender.SendMessage(m);
+    Send();
     EXPECT_FALSE(Envelope(1)["tls"].toBool());
     EXPECT_TRUE(Envelope(1)["authenticated"].toBool());
 }
@@ -164,9 +178,8 @@ TEST_F(SmtpPeers, AuthenticationWithoutStartTlsOnOffer) {
 TEST_F(SmtpPeers, CertificateForAnotherNameIsRefused) {
     const auto peer = StartPeer(Tls("wrong"), 1);
     FSender.Connect();  // the greeting and EHLO need no TLS
-    TIdMessage m = JapaneseMessage();
     try {
-        FSender.SendMessage(m);
+        Send();
         FAIL() << "the certificate should not be accepted";
     } catch (const EIdTLSError& e) {
         EXPECT_TRUE(e.Message().contains("hostname mismatch")) << e.what();
@@ -178,16 +191,14 @@ TEST_F(SmtpPeers, CertificateForAnotherNameIsRefused) {
 TEST_F(SmtpPeers, ClearTextReplyBehindStartTlsIsDiscarded) {
     const auto peer = StartPeer(Tls() + QStringList{"--inject"}, 1);
     FSender.Connect();
-    TIdMessage m = JapaneseMessage();
-    FSender.SendMessage(m);
+    Send();
     EXPECT_TRUE(Envelope(1)["authenticated"].toBool());
 }
 
 TEST_F(SmtpPeers, WrongPasswordFailsAndNothingIsSent) {
     const auto peer = StartPeer(Tls(), 1, QStringLiteral("wrong"));
     FSender.Connect();
-    TIdMessage m = JapaneseMessage();
-    EXPECT_THROW(FSender.SendMessage(m), EIdReplyError) << FLog.Lines.join("\n").toStdString();
+    EXPECT_THROW(Send(), EIdReplyError) << FLog.Lines.join("\n").toStdString();
     EXPECT_FALSE(Received(1));
 }
 

@@ -23,6 +23,7 @@ def main(path):
         "has_bcc": "bcc" in msg,
         "x_mailer": msg.get_all("x-mailer", []),
         "message_id": msg["message-id"],
+        "date": msg["date"].datetime.isoformat() if msg["date"] and msg["date"].datetime else None,
         "content_type": msg.get_content_type(),
         "cte": msg["content-transfer-encoding"],
         "charset": text.get_content_charset() if text else None,
