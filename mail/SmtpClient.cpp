@@ -3,6 +3,8 @@
 #include "mail/IdException.h"
 #include "mail/SaslMechanism.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int MaxReplyLines = 1000;
@@ -118,12 +120,16 @@ TSmtpReply TSmtpClient::Expect(const QByteArray& line, int timeoutMs, std::initi
     return reply;
 }
 
-void TSmtpClient::Fail(const QByteArray& command, const TSmtpReply& reply) {
+EIdReplyError TSmtpClient::Refusal(const QByteArray& command, const TSmtpReply& reply) {
     const QString text =
         QString::fromUtf8(Chomp(reply.Raw())).replace(QLatin1String("\r\n"), QLatin1String(" "));
     const QString what = command.isEmpty() ? QStringLiteral("Connection") : Verb(command);
-    throw EIdReplyError(QStringLiteral("%1 refused by the SMTP server: %2").arg(what, text), reply.Code,
-                        reply.Raw());
+    return EIdReplyError(QStringLiteral("%1 refused by the SMTP server: %2").arg(what, text), reply.Code,
+                         reply.Raw());
+}
+
+void TSmtpClient::Fail(const QByteArray& command, const TSmtpReply& reply) {
+    throw Refusal(command, reply);
 }
 
 void TSmtpClient::Connect(const QString& host, quint16 port, const QString& heloName) {
@@ -237,28 +243,27 @@ void TSmtpClient::Authenticate(const std::vector<std::unique_ptr<TSaslMechanism>
 }
 
 QByteArray TSmtpClient::DotStuff(const QByteArray& message) {
-    QByteArray out;
-    out.reserve(message.size() + message.size() / 64 + 8);
-    bool lineStart = true;
+    // At most two bytes out for each byte in, and the final dot line.
+    QByteArray out(message.size() * 2 + 5, Qt::Uninitialized);
+    char* o = out.data();
     const char* p = message.constData();
-    const char* end = p + message.size();
-    for (; p < end; ++p) {
-        const char c = *p;
-        if (lineStart && c == '.')
-            out += '.';
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && p + 1 < end && p[1] == '\n')
-                ++p;
-            lineStart = true;
-            continue;
-        }
-        out += c;
-        lineStart = false;
+    const char* const end = p + message.size();
+    while (p < end) {
+        if (*p == '.')
+            *o++ = '.';
+        const char* q = p;
+        while (q < end && *q != '\r' && *q != '\n')
+            ++q;
+        memcpy(o, p, size_t(q - p));
+        o += q - p;
+        *o++ = '\r';
+        *o++ = '\n';
+        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n')
+            ++q;
+        p = q + 1;
     }
-    if (!lineStart)
-        out += "\r\n";
-    out += ".\r\n";
+    memcpy(o, ".\r\n", 3);
+    out.truncate(o + 3 - out.constData());
     return out;
 }
 
@@ -269,6 +274,49 @@ void TSmtpClient::Rset() {
         Close();
 }
 
+// With PIPELINING (RFC 2920) MAIL and the RCPTs go out in one write, and DATA with them when the
+// mail has one recipient: a server must then refuse DATA when that recipient was refused. The log
+// sees each command just before its reply, as in a dialogue one command at a time.
+void TSmtpClient::Envelope(const QByteArray& from, const QByteArrayList& recipients) {
+    QByteArrayList commands{"MAIL FROM:<" + from + ">"};
+    for (const QByteArray& to : recipients)
+        commands << "RCPT TO:<" + to + ">";
+    const bool pipelined = HasCapability("PIPELINING");
+    const bool withData = pipelined && recipients.size() == 1;
+    if (withData)
+        commands << "DATA";
+    if (!pipelined) {
+        for (const QByteArray& command : commands)
+            Expect(command, FTimeouts.Command, {command.startsWith("MAIL") ? 2 : 250, 251});
+    } else {
+        if (!FConnected)
+            throw EIdSocketError(QStringLiteral("Not connected."));
+        FStream->Write(commands.join("\r\n") + "\r\n", FTimeouts.Command);
+        std::optional<EIdReplyError> refusal;
+        int lastCode = 0;
+        for (const QByteArray& command : commands) {
+            if (FLog)
+                FLog(true, command + "\r\n");
+            const bool data = command == "DATA";
+            const TSmtpReply reply = ReadReply(data ? FTimeouts.Data : FTimeouts.Command);
+            lastCode = reply.Code;
+            const bool ok =
+                data ? reply.Code == 354 : Matches(reply.Code, {command.startsWith("MAIL") ? 2 : 250, 251});
+            if (!ok && !refusal)
+                refusal = Refusal(command, reply);
+        }
+        if (refusal) {
+            // A server that takes DATA after refusing the envelope gets no content: the mail must
+            // not reach the recipients that were accepted.
+            if (lastCode == 354)
+                Close();
+            throw *refusal;
+        }
+    }
+    if (!withData)
+        Expect("DATA", FTimeouts.Data, {354});
+}
+
 void TSmtpClient::SendMail(const QByteArray& from, const QByteArrayList& recipients,
                            const QByteArray& message) {
     CheckCommand(from);
@@ -277,10 +325,7 @@ void TSmtpClient::SendMail(const QByteArray& from, const QByteArrayList& recipie
     const QByteArray payload = DotStuff(message);
     Guard([&] {
         try {
-            Expect("MAIL FROM:<" + from + ">", FTimeouts.Command, {2});
-            for (const QByteArray& to : recipients)
-                Expect("RCPT TO:<" + to + ">", FTimeouts.Command, {250, 251});
-            Expect("DATA", FTimeouts.Data, {354});
+            Envelope(from, recipients);
             for (qsizetype at = 0; at < payload.size(); at += DataBlockSize)
                 WriteLogged(QByteArrayView(payload).sliced(
                                 at, std::min<qsizetype>(DataBlockSize, payload.size() - at)),

@@ -10,6 +10,7 @@
 #include "mail/ByteStream.h"
 #include "mail/MailTimeouts.h"
 
+class EIdReplyError;
 class TSaslMechanism;
 
 // One SMTP reply: the code and every line as received, line ends included.
@@ -67,7 +68,9 @@ private:
     void WriteLogged(QByteArrayView data, int timeoutMs);
     void Greet(const QString& heloName, bool helloFallback);
     void Rset();
-    [[noreturn]] void Fail(const QByteArray& command, const TSmtpReply& reply);
+    void Envelope(const QByteArray& from, const QByteArrayList& recipients);
+    static EIdReplyError Refusal(const QByteArray& command, const TSmtpReply& reply);
+    [[noreturn]] static void Fail(const QByteArray& command, const TSmtpReply& reply);
     template <class F>
     auto Guard(F&& f) -> decltype(f());
 

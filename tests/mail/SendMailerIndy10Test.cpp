@@ -329,6 +329,36 @@ TEST_F(SenderDialogue, LineBreaksInHeadersOrAddressesFailTheMailUnsent) {
     EXPECT_TRUE(folded.SaveToBytes().contains("X-Note: a\r\n b\r\n"));
 }
 
+// With PIPELINING the envelope goes out in one write (DATA with it for a single recipient); the
+// log still reads as one command, one reply. A refused recipient never gets the content sent.
+TEST_F(SenderDialogue, PipelinedEnvelope) {
+    const QStringList ehlo = Greeting + QStringList{"S: 250-x", "S: 250 PIPELINING"};
+    const QStringList single = {"C: MAIL FROM:<from@example.jp>", "C: RCPT TO:<to@example.jp>", "C: DATA"};
+    Start(ehlo +
+              QStringList{"C: MAIL FROM:<from@example.jp>", "C: RCPT TO:<to@example.jp>",
+                          "C: RCPT TO:<bcc@example.jp>", "S: 250 ok", "S: 250 ok", "S: 250 ok", "C: DATA",
+                          "S: 354 go", "C: <DATA>", "S: 250 sent"} +
+              single + QStringList{"S: 250 ok", "S: 250 ok", "S: 354 go", "C: <DATA>", "S: 250 sent"} +
+              single +
+              QStringList{"S: 250 ok", "S: 550 5.1.1 no such user", "S: 554 5.5.1 no valid recipients",
+                          "C: RSET", "S: 250 reset"} +
+              single + QStringList{"S: 250 ok", "S: 550 5.1.1 no such user", "S: 354 go anyway"},
+          0);
+    FSender.Connect();
+    SendSimple();
+    TIdMessage m = SimpleMessage();
+    m.BccList.clear();
+    FSender.SendMessage(m);
+    EXPECT_THROW(FSender.SendMessage(m), EIdReplyError);
+    EXPECT_TRUE(FSender.IsConnected());
+    EXPECT_THROW(FSender.SendMessage(m), EIdReplyError);
+    EXPECT_FALSE(FSender.IsConnected());
+    EXPECT_EQ(FScript->Payloads().size(), 2);
+    EXPECT_EQ(FLog.Lines.mid(3, 10),
+              (QStringList{"> MAIL FROM:<from@example.jp>", "250 ok", "> RCPT TO:<to@example.jp>", "250 ok",
+                           "> RCPT TO:<bcc@example.jp>", "250 ok", "> DATA", "354 go", "> .", "250 sent"}));
+}
+
 TEST(SmtpClient, DotStuffing) {
     const struct {
         QByteArray in, out;
