@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -180,15 +181,14 @@ private:
     void Decode(TSlot& slot) {
         try {
             slot.Text.resize(0);  // keeps the capacity
-            if (FShared) {
-                FShared->Decode(slot.Segment.Bytes, slot.Text);
-                if (slot.Segment.Last)
-                    FShared->Finish(slot.Text);
-            } else {
-                TTextDecoder own(FCodePage);
-                own.Decode(slot.Segment.Bytes, slot.Text);
-                own.Finish(slot.Text);
-            }
+            TTextDecoder* decoder = FShared.get();
+            std::optional<TTextDecoder> own;
+            if (!decoder)
+                decoder = &own.emplace(FCodePage);
+            if (!slot.Segment.Bytes.isEmpty())  // the last segment of a shared decoder may be empty
+                decoder->Decode(slot.Segment.Bytes, slot.Text);
+            if (own || slot.Segment.Last)
+                decoder->Finish(slot.Text);
         } catch (...) {
             slot.Error = std::current_exception();
         }

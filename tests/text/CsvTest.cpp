@@ -235,6 +235,44 @@ TEST(CsvSegments, ReadLikeTheWholeDecodedAtOnce) {
     }
 }
 
+// Gives some bytes, then fails as a disk read would.
+class TFailingDevice : public QIODevice {
+public:
+    explicit TFailingDevice(qint64 good) : FGood(good) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (FGood <= 0) {
+            setErrorString("I/O error");
+            return -1;
+        }
+        const qint64 n = std::min(maxSize, FGood);
+        std::fill_n(data, n, 'a');
+        FGood -= n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 FGood;
+};
+
+TEST(CsvSegments, ReadErrorsRaise) {
+    for (const quint16 codePage : {932, 1200}) {
+        TFailingDevice device(100);
+        TCsvReader reader;
+        EXPECT_THROW(TCsvFileReader::ReadInto(device, codePage, reader, 8), EInOutError) << codePage;
+    }
+}
+
+TEST_F(CsvFile, TruncatedCharacterAtTheEnd) {
+    TCsv csv;
+    ASSERT_TRUE(csv.LoadFromFile(Write("cut.csv", "\x93\xFA\x96\x7B,\x93\xFA\x96")));
+    EXPECT_EQ(csv.GetCell(0, 0), QStringLiteral("日本"));
+    EXPECT_EQ(csv.GetCell(0, 1), QStringLiteral("日\uFFFD"));
+}
+
 TEST_F(CsvFile, EmptyFileLoads) {
     TCsv csv;
     EXPECT_TRUE(csv.LoadFromFile(Write("empty.csv", "")));
