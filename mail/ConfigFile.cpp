@@ -45,10 +45,12 @@ std::optional<TFontDescription> ReadFont(const QString& text) {
     }
 }
 
-// The program's own protocol logs: 14 digits of time, one of the attempt, ".LOG".
+// The program's own protocol logs: 14 digits of time, one of the attempt, ".LOG". Anchored on the
+// whole name: "$" alone would also take a name that goes on with a line feed.
 bool IsOwnLogName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{15}\\.LOG$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{15}\\.LOG")),
+        QRegularExpression::CaseInsensitiveOption);
     return pattern.match(name).hasMatch();
 }
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <climits>
 
+#include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
 #include "text/DocumentOpener.h"
@@ -268,9 +269,9 @@ class LogFolderTest : public ConfigFileTest {
 protected:
     void SetUp() override {
         TConfigFile::GetInstance().SetLogAutoSaveDir(Logs());
-        for (const char* name :
-             {"201401010000000.LOG", "201402010000000.LOG", "201403010000000.log", "201404010000000.LOG",
-              "201405010000000.LOG", "notes.LOG", "1.LOG", "201401010000000.LOG.bak", "README"})
+        for (const char* name : {"201401010000000.LOG", "201402010000000.LOG", "201403010000000.log",
+                                 "201404010000000.LOG", "201405010000000.LOG", "notes.LOG", "1.LOG",
+                                 "201401010000000.LOG.bak", "200001010000000.LOG\n", "README"})
             WriteTestFile(Logs() + QLatin1Char('/') + QLatin1String(name), "old");
         QDir().mkpath(Logs() + QStringLiteral("/201301010000000.LOG"));
     }
@@ -289,6 +290,7 @@ TEST_F(LogFolderTest, ANewLogLeavesCountMinusOneOldOwnLogs) {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{14}0\\.LOG$")).match(created).hasMatch())
         << created.toStdString();
     QStringList expected = {"1.LOG",
+                            "200001010000000.LOG\n",
                             "201301010000000.LOG",
                             "201401010000000.LOG.bak",
                             "201404010000000.LOG",
@@ -314,12 +316,13 @@ TEST_F(LogFolderTest, LogCountsOfOneOrLessDeleteNothing) {
     EXPECT_TRUE(Names().contains(QStringLiteral("201401010000000.LOG")));
 
     TConfigFile::DeleteOldLogFile(Logs(), 1);  // the newest own log stays
-    EXPECT_EQ(QDir(Logs())
-                  .entryList(QDir::Files)
-                  .filter(QRegularExpression(QStringLiteral("^[0-9]{15}\\.LOG$"),
-                                             QRegularExpression::CaseInsensitiveOption))
-                  .size(),
-              1);
+    EXPECT_EQ(
+        QDir(Logs())
+            .entryList(QDir::Files)
+            .filter(QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{15}\\.LOG")),
+                                       QRegularExpression::CaseInsensitiveOption))
+            .size(),
+        1);
     EXPECT_TRUE(QFileInfo(Logs() + QStringLiteral("/201301010000000.LOG")).isDir());
 }
 
