@@ -82,6 +82,8 @@ void TAutoExecFile::SaveToFile(const QString& fileName, const QString& projectFi
 
 void TAutoExecFile::SaveToFile(const QString& fileName, const QString& programFile,
                                const QString& projectFile, const QString& csvFile) {
+    // The "#!" line lets the file be started directly: without it execve and posix_spawn (a
+    // scheduler's job, a launcher) refuse it with ENOEXEC; only a shell would fall back to sh.
     const QByteArray bytes = TStringUtils::UnicodeToAnsi(
         QStringLiteral("#!/bin/sh\n") + MakeCommandLine(programFile, projectFile, csvFile) +
             QLatin1Char('\n'),
