@@ -29,9 +29,11 @@ void WaitStep(int pidFd) {
 int WaitFor(pid_t pid) {
     const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     int status = 0;
+    bool reaped = false;
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR))
+        reaped = done == pid;
+        if (reaped || (done < 0 && errno != EINTR))
             break;
         WaitStep(pidFd);
         if (QCoreApplication::instance() != nullptr)
@@ -39,6 +41,8 @@ int WaitFor(pid_t pid) {
     }
     if (pidFd >= 0)
         ::close(pidFd);
+    if (!reaped)
+        return -1;  // the status is lost (the child was reaped elsewhere): no success to report
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;

@@ -1,6 +1,7 @@
 #include "text/CreateProcess.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,6 +46,17 @@ TEST(CreateProcessTest, ReturnsTheExitStatusAndPassesArgumentsWithoutAShell) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), argument);
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST(CreateProcessTest, AnExitStatusThatCannotBeCollectedIsNoSuccess) {
+    // With SIGCHLD ignored the kernel reaps the child itself and its status is gone.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    const int result = TCreateProcess::ExecAndWait(QStringLiteral("/bin/sh -c \"exit 0\""), 1);
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_EQ(result, -1);
 }
 
 TEST(CreateProcessTest, HandlesEventsWhileWaiting) {
