@@ -211,8 +211,7 @@ QString TUtility::WordRap(const QString& s, qint32 lineLength, const QString& li
 }
 
 QString TUtility::WordRapSingleLine(const QString& s, qint32 lineLength, const QString& lineFeed) {
-    // A length below zero is no line width at all; it would break before every wide character.
-    if (s.isEmpty() || lineLength <= 0) {
+    if (s.isEmpty() || lineLength == 0) {
         return s;
     }
     QString result;

@@ -36,8 +36,8 @@ public:
     static QString ToZenkaku(const QString& s);
 
     // Inserts lineFeed before the character that would pass lineLength display columns (2 for
-    // wide and ambiguous characters, 1 for narrow ones, 0 for neutral ones). A length of 0 or less
-    // leaves the text as it is.
+    // wide and ambiguous characters, 1 for narrow ones, 0 for neutral ones). A length of 0 leaves
+    // the text as it is; below 0 a break comes before every wide character and nowhere else.
     static QString WordRap(const QString& s, qint32 lineLength, const QString& lineFeed);
     static QString WordRapSingleLine(const QString& s, qint32 lineLength, const QString& lineFeed);
 

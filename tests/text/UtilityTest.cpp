@@ -105,7 +105,7 @@ TEST(Utility, WordRapBreaksByDisplayWidth) {
         {u"ｱｲｳ"_qs, 2, u"ｱｲ|ｳ"_qs},
         {u"\U0001F600\U0001F600a"_qs, 1, u"\U0001F600\U0001F600a"_qs},  // surrogates take no width
         {u"abc"_qs, 0, u"abc"_qs},
-        {u"abc一"_qs, -3, u"abc一"_qs},
+        {u"abc一二"_qs, -3, u"abc|一|二"_qs},  // below 0 every wide character passes L
         {u""_qs, 5, u""_qs},
     };
     for (const auto& c : cases) {
