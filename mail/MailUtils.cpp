@@ -115,7 +115,8 @@ QString TMailUtils::GenerateMessageId(const QString& address, qint32 i, const QD
 }
 
 QString TMailUtils::B64HeaderEncode(const QString& s, qint32 codePage) {
-    static const QRegularExpression plain(QStringLiteral("^[0-9a-zA-Z_\\-=?]*$"));
+    // \z, not $: $ also matches before a final LF, which would reach the header unencoded.
+    static const QRegularExpression plain(QStringLiteral("^[0-9a-zA-Z_\\-=?]*\\z"));
     if (s.isEmpty() || plain.match(s).hasMatch()) {
         return s;
     }

@@ -71,6 +71,8 @@ TEST(MailUtils, B64HeaderEncodeInUtf8) {
     EXPECT_EQ(TMailUtils::B64HeaderEncode(u"Plain_word-1=?"_qs, 65001), u"Plain_word-1=?"_qs);
     // Expected words from Python's base64 module.
     EXPECT_EQ(TMailUtils::B64HeaderEncode(u"Hello World"_qs, 65001), u"=?UTF-8?B?SGVsbG8gV29ybGQ=?="_qs);
+    // A final line break is no plain character: it goes into the word, never raw into the header.
+    EXPECT_EQ(TMailUtils::B64HeaderEncode(u"abc\n"_qs, 65001), u"=?UTF-8?B?YWJjCg==?="_qs);
     // 19 three-byte characters fill 57 bytes; the twentieth, the last, forms a word of its own.
     EXPECT_EQ(TMailUtils::B64HeaderEncode(u"日本語のテキストを二十文字で書いてみまし"_qs, 65001),
               u"=?UTF-8?B?5pel5pys6Kqe44Gu44OG44Kt44K544OI44KS5LqM5Y2B5paH5a2X44Gn5pu444GE44Gm44G/44G+?=\r\n"
@@ -79,6 +81,15 @@ TEST(MailUtils, B64HeaderEncodeInUtf8) {
     EXPECT_EQ(TMailUtils::B64HeaderEncode(u"ab"_qs + QString(u"\U0001F600"_qs).repeated(14), 65001),
               u"=?UTF-8?B?YWLwn5iA8J+YgPCfmIDwn5iA8J+YgPCfmIDwn5iA8J+YgPCfmIDwn5iA8J+YgPCfmIDwn5iA?=\r\n"
               " =?UTF-8?B?8J+YgA==?="_qs);
+}
+
+TEST(MailUtils, B64HeaderEncodeInIso2022Jp) {
+    // Expected words from Python's iso2022_jp codec and base64: 25 characters fill 56 bytes with the
+    // escape sequences, so the 26th, the last, forms a word of its own.
+    EXPECT_EQ(
+        TMailUtils::B64HeaderEncode(u"日本語のテキストを二十六文字で書いてみました。終わり"_qs, 50220),
+        u"=?ISO-2022-JP?B?GyRCRnxLXDhsJE4lRiUtJTklSCRyRnM9PU87Sjg7eiRHPXEkJCRGJF8kXiQ3JD8hIz0qJG8bKEI=?=\r\n"
+        " =?ISO-2022-JP?B?GyRCJGobKEI=?="_qs);
 }
 
 TEST(MailUtils, B64HeaderEncodeWordsDecodeBackAndAreFull) {
