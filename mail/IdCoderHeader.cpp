@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "mail/IdHeaderCoder.h"
+#include "text/Utility.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ bool IsWhitespace(QChar c) {
 
 bool IsBlank(QChar c) {
     return c == u' ' || c == u'\t';
+}
+
+bool IsLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
 }
 
 // The length of the character at i: a surrogate pair is never cut.
@@ -349,8 +354,25 @@ qsizetype FirstLineLength(const QByteArray& text) {
 
 }  // namespace
 
+void IdCoderHeader::CheckLineBreaks(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 2 < text.size() && text[i + 1] == u'\n' && IsBlank(text[i + 2])) {
+            ++i;  // folding: the blank goes on the next line
+        } else if (IsLineBreak(text[i])) {
+            throw EHeaderLineBreak(
+                QStringLiteral("ヘッダーの値 \"%1\" に改行が含まれているため送信できません。")
+                    .arg(TUtility::DeleteReturn(text)));
+        }
+    }
+}
+
 QByteArray IdCoderHeader::EncodeAddressItem(const TMailboxText::TMailbox& item, char encoding,
                                             const QString& charset, bool useAddress, qsizetype lineOffset) {
+    if (std::any_of(item.Address.begin(), item.Address.end(), IsLineBreak)) {
+        throw EHeaderLineBreak(
+            QStringLiteral("メールアドレス \"%1\" に改行が含まれているため送信できません。")
+                .arg(TUtility::DeleteReturn(item.Address)));
+    }
     const QString name = useAddress && item.Name.isEmpty() ? item.Address : item.Name;
     const QByteArray address = item.Address.toUtf8();
     if (name.isEmpty()) {
@@ -389,6 +411,7 @@ QByteArray IdCoderHeader::EncodeHeader(const QString& header, QStringView specia
     if (header.isEmpty()) {
         return {};
     }
+    CheckLineBreaks(header);
     THeaderEncoder encoder(header, specials, encoding, charset, lineOffset);
     if (encoding == '8') {
         return encoder.Bytes(header);

@@ -6,6 +6,13 @@
 #include <vector>
 
 #include "mail/MailboxText.h"
+#include "text/Exception.h"
+
+// A header text or address that would begin a header line of its own.
+class EHeaderLineBreak : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // MIME encoded words (RFC 2047) in header texts, through the charset coders of THeaderCoderRegistry.
 namespace IdCoderHeader {
@@ -21,20 +28,26 @@ inline constexpr qsizetype MaxLineLength = 998;
 // line is folded before it or the run is split at character boundaries into complete words. Q words
 // are at most 75 characters, split the same way, so each decodes on its own.
 // lineOffset is what the line holds before the text (the header name, ":" and a blank). A charset
-// that no coder handles is written as UTF-8.
+// that no coder handles is written as UTF-8. Folding (CR LF and a blank) stays as it is; any other
+// CR or LF raises EHeaderLineBreak, so that no text can add header lines.
 QByteArray EncodeHeader(const QString& header, QStringView specials, char encoding, const QString& charset,
                         qsizetype lineOffset = 0);
 
 // One address: the name part (encoded words when the name holds characters below U+0020 or from
 // U+007F on, else the name in double quotes with '\' before '\' and '"'), a blank and the address
 // in angle brackets; the address alone when there is no name (useAddress: the address stands in for a
-// missing name).
+// missing name). A CR or LF in the address, or one in the name that is no folding, raises
+// EHeaderLineBreak.
 QByteArray EncodeAddressItem(const TMailboxText::TMailbox& item, char encoding, const QString& charset,
                              bool useAddress, qsizetype lineOffset = 0);
 // The items' texts joined by ", "; the line is folded between two items where the next would pass
 // 998 octets.
 QByteArray EncodeAddress(const std::vector<TMailboxText::TMailbox>& items, char encoding,
                          const QString& charset, bool useAddress, qsizetype lineOffset = 0);
+
+// Raises EHeaderLineBreak when the text holds a CR or LF that is not part of folding (CR LF and a
+// blank).
+void CheckLineBreaks(const QString& text);
 
 // The text with its encoded words decoded; blanks between two encoded words go, words that do not
 // decode stay as they are.

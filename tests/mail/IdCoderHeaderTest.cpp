@@ -119,6 +119,31 @@ TEST(IdCoderHeader, LongHeadersKeepEveryLineWithin998Octets) {
     EXPECT_EQ(DecodeHeader(Unfold(split)), token);
 }
 
+TEST(IdCoderHeader, LineBreaksOtherThanFoldingAreRefused) {
+    const QString refused[] = {
+        u"abc\r\nBcc: x@example.jp"_qs,
+        u"日本\r\nBcc: x@example.jp"_qs,  // also between words that go into one encoded word
+        u"abc\n"_qs,
+        u"a\rb"_qs,
+        u"a\n b"_qs,  // a bare LF is no folding, even before a blank
+        u"abc\r\n"_qs,
+    };
+    for (const QString& header : refused) {
+        EXPECT_THROW(EncodeHeader(header, {}, 'B', Utf8), EHeaderLineBreak) << header.toStdString();
+        EXPECT_THROW(EncodeHeader(header, {}, '8', Utf8), EHeaderLineBreak) << header.toStdString();
+    }
+    EXPECT_EQ(EncodeHeader(u"abc\r\n def\r\n\t日本"_qs, {}, 'B', Utf8),
+              QByteArray("abc\r\n def\r\n\t=?UTF-8?B?5pel5pys?="));
+    EXPECT_THROW(IdCoderHeader::EncodeAddressItem({u"Taro\r\nBcc: x@example.jp"_qs, u"t@example.jp"_qs}, 'B',
+                                                  Utf8, false),
+                 EHeaderLineBreak);
+    EXPECT_THROW(IdCoderHeader::EncodeAddressItem({u""_qs, u"t@example.jp>\r\nBcc: x@example.jp"_qs}, 'B',
+                                                  Utf8, false),
+                 EHeaderLineBreak);
+    EXPECT_THROW(IdCoderHeader::EncodeAddressItem({u"Taro"_qs, u"t@example.jp\r\n x"_qs}, 'B', Utf8, false),
+                 EHeaderLineBreak);
+}
+
 TEST(IdCoderHeader, EncodesDisplayNames) {
     const struct {
         QString name;
