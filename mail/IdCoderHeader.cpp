@@ -386,7 +386,10 @@ QByteArray IdCoderHeader::EncodeAddressItem(const TMailboxText::TMailbox& item, 
     if (namePart.isEmpty() || lineOffset + namePart.size() > MaxLineLength) {
         namePart = EncodeHeader(name, AddressSpecials, encoding, charset, lineOffset);
     }
-    return namePart + " <" + address + '>';
+    // Folding may stand between the name and the angle brackets.
+    const QByteArray angleAddress = '<' + address + '>';
+    const bool fits = LineAfter(lineOffset, namePart) + 1 + angleAddress.size() <= MaxLineLength;
+    return namePart + (fits ? " " : "\r\n ") + angleAddress;
 }
 
 QByteArray IdCoderHeader::EncodeAddress(const std::vector<TMailboxText::TMailbox>& items, char encoding,

@@ -36,7 +36,8 @@ QByteArray EncodeHeader(const QString& header, QStringView specials, char encodi
 // One address: the name part (encoded words when the name holds characters below U+0020 or from
 // U+007F on, else the name in double quotes with '\' before '\' and '"'), a blank and the address
 // in angle brackets; the address alone when there is no name (useAddress: the address stands in for a
-// missing name). A CR or LF in the address, or one in the name that is no folding, raises
+// missing name). The angle brackets go on a folded line when the name leaves no room for them on
+// its last line. A CR or LF in the address, or one in the name that is no folding, raises
 // EHeaderLineBreak.
 QByteArray EncodeAddressItem(const TMailboxText::TMailbox& item, char encoding, const QString& charset,
                              bool useAddress, qsizetype lineOffset = 0);

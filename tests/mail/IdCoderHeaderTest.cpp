@@ -174,6 +174,22 @@ TEST(IdCoderHeader, EncodesDisplayNames) {
         QByteArray("\"A\" <a@x.jp>, b@x.jp"));
 }
 
+TEST(IdCoderHeader, LongNamesLeaveTheAddressWithin998Octets) {
+    const TMailboxText::TMailbox items[] = {
+        {QString(u"漢"_qs).repeated(244), u"taro@example.com"_qs},  // its word alone fills the line
+        {QString(u"a"_qs).repeated(980), u"taro@example.com"_qs},   // quoted, the same
+    };
+    for (const auto& item : items) {
+        const QByteArray header = IdCoderHeader::EncodeAddressItem(item, 'B', Utf8, false, 6);
+        ExpectLinesWithinLimit(header, 6);
+        EXPECT_TRUE(header.endsWith("\r\n <taro@example.com>")) << header.right(40).toStdString();
+        const auto decoded = IdCoderHeader::DecodeAddresses(Unfold(header));
+        ASSERT_EQ(decoded.size(), 1u);
+        EXPECT_EQ(decoded[0].Name, item.Name);
+        EXPECT_EQ(decoded[0].Address, item.Address);
+    }
+}
+
 TEST(IdCoderHeader, LongAddressListsFoldBetweenItems) {
     std::vector<TMailboxText::TMailbox> items;
     for (int i = 0; i < 120; ++i)
