@@ -29,6 +29,12 @@ qsizetype CharLength(QStringView s, qsizetype i) {
     return s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
 }
 
+// The length of the last line once text follows lineOffset octets.
+qsizetype LineAfter(qsizetype lineOffset, QByteArrayView text) {
+    const qsizetype lineFeed = text.lastIndexOf('\n');
+    return lineFeed < 0 ? lineOffset + text.size() : text.size() - lineFeed - 1;
+}
+
 // The output with the length of its current line.
 class TLineWriter {
 public:
@@ -36,11 +42,12 @@ public:
 
     void Append(QByteArrayView s) {
         FOut += s;
-        const qsizetype lineFeed = s.lastIndexOf('\n');
-        FLine = lineFeed < 0 ? FLine + s.size() : s.size() - lineFeed - 1;
+        FLine = LineAfter(FLine, s);
     }
     void Fold() { Append("\r\n "); }
     qsizetype Room() const { return IdCoderHeader::MaxLineLength - FLine; }
+    // The room left once s is written; blanks after folding in s start a new line.
+    qsizetype RoomAfter(QByteArrayView s) const { return IdCoderHeader::MaxLineLength - LineAfter(FLine, s); }
     bool AtLineStart() const { return FLine <= 1; }
     QByteArray Take() { return std::move(FOut); }
 
@@ -134,7 +141,7 @@ private:
 
     void WritePlain(const QString& space, const QString& word) {
         const QByteArray bytes = Bytes(word);
-        const bool fitsHere = space.size() + bytes.size() <= FWriter.Room();
+        const bool fitsHere = bytes.size() <= FWriter.RoomAfter(space.toLatin1());
         const bool fitsFolded =
             CanFoldAt(space) && space.size() + bytes.size() <= IdCoderHeader::MaxLineLength;
         if (!fitsHere && !fitsFolded && FEncoding != '8') {
@@ -339,12 +346,6 @@ QByteArray QuotedName(const QString& name) {
         quoted += char(c.unicode());
     }
     return quoted + '"';
-}
-
-// The length of the last line once text follows lineOffset octets.
-qsizetype LineAfter(qsizetype lineOffset, const QByteArray& text) {
-    const qsizetype lineFeed = text.lastIndexOf('\n');
-    return lineFeed < 0 ? lineOffset + text.size() : text.size() - lineFeed - 1;
 }
 
 qsizetype FirstLineLength(const QByteArray& text) {

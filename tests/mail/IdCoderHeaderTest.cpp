@@ -113,6 +113,10 @@ TEST(IdCoderHeader, LongHeadersKeepEveryLineWithin998Octets) {
     ExpectLinesWithinLimit(plain, 9);
     EXPECT_EQ(Unfold(plain), ascii);  // folded at blanks only
 
+    // A plain word after folding in the text starts a new line and stays plain.
+    const QString folded = QString(u"a"_qs).repeated(980) + u"\r\n "_qs + QString(u"b"_qs).repeated(30);
+    EXPECT_EQ(EncodeHeader(folded, {}, 'B', Utf8, 9), folded.toLatin1());
+
     const QString token = QString(u"x"_qs).repeated(1500);
     const QByteArray split = EncodeHeader(token, {}, 'B', Utf8, 9);
     ExpectLinesWithinLimit(split, 9);
