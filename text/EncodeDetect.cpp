@@ -25,10 +25,11 @@ struct TLead {
     bool (*Trail)(qsizetype k, uchar t) = nullptr;
 };
 
-// The walk common to the scored tests. A character cut by the buffer end (the detection window) is
-// taken as valid: the bytes after the window would most likely complete it.
-template <typename Classify>
-bool ScanCharacters(QByteArrayView buffer, int& count, Classify classify, int* countedSingles = nullptr) {
+// The walk common to the scored tests; seen(position, length) learns of each character counted. A
+// character cut by the buffer end (the detection window) is taken as valid: the bytes after the
+// window would most likely complete it.
+template <typename Classify, typename Seen>
+bool ScanCharacters(QByteArrayView buffer, int& count, Classify classify, Seen seen) {
     qsizetype i = 0;
     while (i < buffer.size()) {
         const uchar b = At(buffer, i);
@@ -42,8 +43,7 @@ bool ScanCharacters(QByteArrayView buffer, int& count, Classify classify, int* c
         if (lead.Length == 1) {
             if (lead.Counted) {
                 ++count;
-                if (countedSingles)
-                    ++*countedSingles;
+                seen(i, 1);
             }
             ++i;
             continue;
@@ -55,10 +55,13 @@ bool ScanCharacters(QByteArrayView buffer, int& count, Classify classify, int* c
         if (end - i < lead.Length)
             return true;
         count += lead.Length;
+        seen(i, lead.Length);
         i += lead.Length;
     }
     return true;
 }
+
+constexpr auto SeenNothing = [](qsizetype, int) {};
 
 bool IsUtf7Forbidden(uchar b) {
     return InRange(b, 0x21, 0x26) || b == 0x2A || InRange(b, 0x3B, 0x3E) || b == 0x40 ||
@@ -69,18 +72,32 @@ bool IsBase64(uchar b) {
     return InRange(b, 'A', 'Z') || InRange(b, 'a', 'z') || InRange(b, '0', '9') || b == '+' || b == '/';
 }
 
+enum TCandidate { cnEUC, cnSJIS, cnUTF8, cnUTF7, cnCount };
+
 // First candidate (EUC-JP, Shift_JIS, UTF-8, UTF-7) whose valid count beats every other count.
-int Decide(const int (&counts)[4], const bool (&valid)[4]) {
-    static constexpr int values[4] = {enEUC, enSJIS, enUTF8, enUTF7};
-    for (int c = 0; c < 4; ++c) {
+int Decide(const int (&counts)[cnCount], const bool (&valid)[cnCount]) {
+    static constexpr int values[cnCount] = {enEUC, enSJIS, enUTF8, enUTF7};
+    // Shift_JIS pairs nearly any two bytes above 0x7F, while UTF-8 sequences hardly occur by chance:
+    // a Shift_JIS reading only as long as a valid UTF-8 one says nothing against UTF-8.
+    if (valid[cnUTF8] && counts[cnUTF8] == counts[cnSJIS] && counts[cnUTF8] > counts[cnEUC] &&
+        counts[cnUTF8] > counts[cnUTF7])
+        return enUTF8;
+    for (int c = 0; c < cnCount; ++c) {
         bool top = true;
-        for (int o = 0; o < 4; ++o)
+        for (int o = 0; o < cnCount; ++o)
             if (o != c && counts[c] <= counts[o])
                 top = false;
         if (top)
             return valid[c] ? values[c] : enNone;
     }
     return enNone;
+}
+
+// Text that Shift_JIS reads as half-width katakana alone also reads as EUC-JP kanji whenever its runs
+// have even lengths. Katakana text is taken when EUC-JP would read second-level kanji: the bytes of
+// ﾐ to ﾝ and of the sound marks lead those, and EUC-JP text holds them seldom.
+bool IsKatakanaText(int sjisCount, const TSJISDetail& sjis, int eucLevel2) {
+    return sjisCount > 0 && sjisCount == sjis.Kana && eucLevel2 > 0;
 }
 
 }  // namespace
@@ -118,10 +135,11 @@ bool IsJIS(QByteArrayView buffer, TIgnoreEncodes ignore) {
     return false;
 }
 
-bool IsSJIS(QByteArrayView buffer, int& count, TIgnoreEncodes ignore, int* kanaCount) {
+bool IsSJIS(QByteArrayView buffer, int& count, TIgnoreEncodes ignore, TSJISDetail* detail) {
     if (ignore.Contains(ieSJIS))
         return false;
-    return ScanCharacters(
+    TSJISDetail seen;
+    const bool valid = ScanCharacters(
         buffer, count,
         [](uchar b) {
             if (InRange(b, 0xA1, 0xDF))
@@ -132,33 +150,56 @@ bool IsSJIS(QByteArrayView buffer, int& count, TIgnoreEncodes ignore, int* kanaC
                              }};
             return TLead{};
         },
-        kanaCount);
+        [&](qsizetype i, int length) {
+            if (length == 1)
+                ++seen.Kana;
+            else if (At(buffer, i) == 0x8E && InRange(At(buffer, i + 1), 0xA1, 0xDF))
+                seen.KanaPairs += 2;
+        });
+    if (detail) {
+        detail->Kana += seen.Kana;
+        detail->KanaPairs += seen.KanaPairs;
+    }
+    return valid;
 }
 
-bool IsEUC(QByteArrayView buffer, int& count, TIgnoreEncodes ignore) {
+bool IsEUC(QByteArrayView buffer, int& count, TIgnoreEncodes ignore, int* level2) {
     if (ignore.Contains(ieEUC))
         return false;
-    return ScanCharacters(buffer, count, [](uchar b) {
-        if (InRange(b, 0xA1, 0xFE))
-            return TLead{2, false, [](qsizetype, uchar t) { return InRange(t, 0xA1, 0xFE); }};
-        if (b == 0x8E)
-            return TLead{2, false, [](qsizetype, uchar t) { return InRange(t, 0xA1, 0xDF); }};
-        if (b == 0x8F)
-            return TLead{3, false, [](qsizetype, uchar t) { return InRange(t, 0xA1, 0xFE); }};
-        return TLead{};
-    });
+    int seen = 0;
+    const bool valid = ScanCharacters(
+        buffer, count,
+        [](uchar b) {
+            if (InRange(b, 0xA1, 0xFE))
+                return TLead{2, false, [](qsizetype, uchar t) { return InRange(t, 0xA1, 0xFE); }};
+            if (b == 0x8E)
+                return TLead{2, false, [](qsizetype, uchar t) { return InRange(t, 0xA1, 0xDF); }};
+            if (b == 0x8F)
+                return TLead{3, false, [](qsizetype, uchar t) { return InRange(t, 0xA1, 0xFE); }};
+            return TLead{};
+        },
+        [&](qsizetype i, int) {
+            if (At(buffer, i) >= 0xD0)
+                ++seen;
+        });
+    if (level2)
+        *level2 += seen;
+    return valid;
 }
 
 bool IsUTF8(QByteArrayView buffer, int& count, TIgnoreEncodes ignore) {
     if (ignore.Contains(ieUTF8))
         return false;
-    return ScanCharacters(buffer, count, [](uchar b) {
-        const int length = InRange(b, 0xC0, 0xDF)   ? 2
-                           : InRange(b, 0xE0, 0xEF) ? 3
-                           : InRange(b, 0xF0, 0xF7) ? 4
-                                                    : 0;
-        return TLead{length, false, [](qsizetype, uchar t) { return InRange(t, 0x80, 0xBF); }};
-    });
+    return ScanCharacters(
+        buffer, count,
+        [](uchar b) {
+            const int length = InRange(b, 0xC0, 0xDF)   ? 2
+                               : InRange(b, 0xE0, 0xEF) ? 3
+                               : InRange(b, 0xF0, 0xF7) ? 4
+                                                        : 0;
+            return TLead{length, false, [](qsizetype, uchar t) { return InRange(t, 0x80, 0xBF); }};
+        },
+        SeenNothing);
 }
 
 bool IsUTF7(QByteArrayView buffer, int& count, TIgnoreEncodes ignore) {
@@ -203,17 +244,23 @@ int CheckEncoding(QByteArrayView buffer, TIgnoreEncodes ignore) {
     }
     if (IsJIS(buffer, ignore))
         return enJIS;
-    int counts[4] = {0, 0, 0, 0};
-    int kana = 0;
-    bool valid[4];
-    valid[0] = IsEUC(buffer, counts[0], ignore);
-    valid[1] = IsSJIS(buffer, counts[1], ignore, &kana);
-    valid[2] = IsUTF8(buffer, counts[2], ignore);
-    valid[3] = IsUTF7(buffer, counts[3], ignore);
-    // Half-width katakana bytes are also the everyday bytes of EUC-JP and UTF-8 text: they speak
-    // for Shift_JIS only where neither of those reads the buffer.
-    if (valid[0] || valid[2])
-        counts[1] -= kana;
+    int counts[cnCount] = {};
+    bool valid[cnCount];
+    TSJISDetail sjis;
+    int eucLevel2 = 0;
+    valid[cnEUC] = IsEUC(buffer, counts[cnEUC], ignore, &eucLevel2);
+    valid[cnSJIS] = IsSJIS(buffer, counts[cnSJIS], ignore, &sjis);
+    valid[cnUTF8] = IsUTF8(buffer, counts[cnUTF8], ignore);
+    valid[cnUTF7] = IsUTF7(buffer, counts[cnUTF7], ignore);
+    if (valid[cnEUC] && valid[cnSJIS] && !valid[cnUTF8] && IsKatakanaText(counts[cnSJIS], sjis, eucLevel2))
+        return enSJIS;
+    // Half-width katakana bytes are also the everyday bytes of EUC-JP and UTF-8 text, and EUC-JP writes
+    // its own half-width katakana as pairs that Shift_JIS takes for kanji: such bytes speak for
+    // Shift_JIS only where the other readings fail.
+    if (valid[cnEUC] || valid[cnUTF8])
+        counts[cnSJIS] -= sjis.Kana;
+    if (valid[cnEUC])
+        counts[cnSJIS] -= sjis.KanaPairs;
     return Decide(counts, valid);
 }
 

@@ -50,11 +50,17 @@ int CheckEncoding(QIODevice& stream, qint64 maxCount, TIgnoreEncodes ignore = {}
 TBOMType BOMCheck(QByteArrayView buffer, TIgnoreEncodes ignore = {});
 bool IsJIS(QByteArrayView buffer, TIgnoreEncodes ignore = {});
 
+// What the Shift_JIS test saw among the bytes it counted.
+struct TSJISDetail {
+    int Kana = 0;       // half-width katakana (one byte each)
+    int KanaPairs = 0;  // bytes of the pairs 8E A1-DF, which EUC-JP reads as half-width katakana
+};
+
 // The scored tests: each returns whether the buffer was valid up to where it stopped and adds the
-// bytes of the characters it recognised to count. IsSJIS counts half-width katakana too and, when
-// kanaCount is given, adds their number there as well.
-bool IsSJIS(QByteArrayView buffer, int& count, TIgnoreEncodes ignore = {}, int* kanaCount = nullptr);
-bool IsEUC(QByteArrayView buffer, int& count, TIgnoreEncodes ignore = {});
+// bytes of the characters it recognised to count. IsSJIS counts half-width katakana too. The details,
+// when given, are added to as well: level2 counts EUC-JP characters of row 48 on (lead D0 and above).
+bool IsSJIS(QByteArrayView buffer, int& count, TIgnoreEncodes ignore = {}, TSJISDetail* detail = nullptr);
+bool IsEUC(QByteArrayView buffer, int& count, TIgnoreEncodes ignore = {}, int* level2 = nullptr);
 bool IsUTF8(QByteArrayView buffer, int& count, TIgnoreEncodes ignore = {});
 bool IsUTF7(QByteArrayView buffer, int& count, TIgnoreEncodes ignore = {});
 
