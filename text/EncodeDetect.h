@@ -20,6 +20,11 @@ public:
             FBits |= Bit(item);
     }
     constexpr bool Contains(TIgnoreEncode item) const { return (FBits & Bit(item)) != 0; }
+    constexpr TIgnoreEncodes With(TIgnoreEncode item) const {
+        TIgnoreEncodes result = *this;
+        result.FBits |= Bit(item);
+        return result;
+    }
     constexpr bool operator==(const TIgnoreEncodes&) const = default;
 
 private:

@@ -40,7 +40,10 @@ int DetectEncoding(Read read, qint64 size, int bufferSize) {
     qint64 start = 0;
     for (;;) {
         const QByteArray bytes = read(start, window);
-        const int encoding = EncodeDetect::CheckEncoding(bytes, TStringUtils::IgnoreEncodes);
+        // A byte-order mark counts only at the start of the input.
+        const EncodeDetect::TIgnoreEncodes ignore =
+            start == 0 ? TStringUtils::IgnoreEncodes : TStringUtils::IgnoreEncodes.With(EncodeDetect::ieBOM);
+        const int encoding = EncodeDetect::CheckEncoding(bytes, ignore);
         if (encoding != EncodeDetect::enNone || start + bytes.size() >= size || bytes.isEmpty() ||
             !AllAscii(bytes))
             return encoding;

@@ -176,6 +176,11 @@ TEST_F(StringUtils, PlainAsciiStartMakesDetectionLookFurther) {
     EXPECT_EQ(TStringUtils::ToUnicode(stream).right(1), u"日"_qs);
 
     EXPECT_EQ(TStringUtils::CheckCharset(ascii, TStringUtils::DetectionWindow), 65535);
+    // Bytes that would be a mark at the start are none further on.
+    EXPECT_EQ(TStringUtils::CheckCharset(ascii + "\xFF\xFE"
+                                                 "A",
+                                         TStringUtils::DetectionWindow),
+              65535);
 }
 
 TEST_F(StringUtils, StreamIsReadWholeFromTheStart) {
