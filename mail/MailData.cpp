@@ -262,9 +262,9 @@ void TMailData::LoadFromIni(const TMemIniFile& ini, const QString& section) {
     FBody = JoinLines(CommaText::Split(read(QStringLiteral("Body"))));
     const QStringList header = CommaText::Split(read(QStringLiteral("Header")));
     for (const QString& item : header) {
-        const QString name = item.left(item.indexOf(u'='));
-        if (!name.isEmpty())  // a line without a name is no header
-            AddHeader(name, ValueOfName(header, name));
+        const qsizetype eq = item.indexOf(u'=');
+        if (eq > 0)  // an item without "=" or without a name is no header
+            AddHeader(item.left(eq), ValueOfName(header, item.left(eq)));
     }
     FMessageId = read(QStringLiteral("MessageID"));
 }

@@ -265,7 +265,8 @@ TEST(MailData, SaveRemovesStaleEntriesAndKeepsOtherKeys) {
 
 TEST(MailData, HeadersLoadIntoTheExistingList) {
     TMemIniFile ini;
-    ini.SetText("[MailData]\r\nHeader=X-A=1,\"x-a=2\",\"X-B=b c\",noname,=empty\r\n");
+    // An item without "=" names no header, not even one the list already holds.
+    ini.SetText("[MailData]\r\nHeader=X-A=1,\"x-a=2\",\"X-B=b c\",x-kept,=empty\r\n");
     const IMailDataPtr mail = EMail::CreateMailData();
     mail->AddHeader("X-Kept", "k");
     mail->AddHeader("X-B", "old");
