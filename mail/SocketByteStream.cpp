@@ -47,6 +47,32 @@ bool IsAddressLiteral(const QByteArray& host) {
            inet_pton(AF_INET6, host.constData(), buffer) == 1;
 }
 
+// OpenSSL's socket BIO writes with write(2), which raises SIGPIPE when the peer has gone and so
+// ends the program; this one writes with send(MSG_NOSIGNAL) and is otherwise the socket BIO.
+int NoSignalWrite(BIO* bio, const char* data, int size) {
+    const ssize_t n = ::send(int(BIO_get_fd(bio, nullptr)), data, size_t(size), MSG_NOSIGNAL);
+    BIO_clear_retry_flags(bio);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        BIO_set_retry_write(bio);
+    return int(n);
+}
+
+BIO_METHOD* NoSignalSocketMethod() {
+    static BIO_METHOD* const method = [] {
+        const BIO_METHOD* socket = BIO_s_socket();
+        BIO_METHOD* m = BIO_meth_new(BIO_TYPE_SOCKET, "socket without SIGPIPE");
+        if (m) {
+            BIO_meth_set_write(m, NoSignalWrite);
+            BIO_meth_set_read(m, BIO_meth_get_read(socket));
+            BIO_meth_set_ctrl(m, BIO_meth_get_ctrl(socket));
+            BIO_meth_set_create(m, BIO_meth_get_create(socket));
+            BIO_meth_set_destroy(m, BIO_meth_get_destroy(socket));
+        }
+        return m;
+    }();
+    return method;
+}
+
 struct TSslCtxDeleter {
     void operator()(SSL_CTX* p) const { SSL_CTX_free(p); }
 };
@@ -170,8 +196,11 @@ struct TSocketByteStream::Data {
         if (SSL_CTX_set_default_verify_paths(Ctx.get()) != 1)
             throw EIdTLSError(QStringLiteral("TLS trust store: %1").arg(OpenSslErrors()));
         Ssl.reset(SSL_new(Ctx.get()));
-        if (!Ssl || SSL_set_fd(Ssl.get(), Fd) != 1)
+        BIO* const bio = Ssl && NoSignalSocketMethod() ? BIO_new(NoSignalSocketMethod()) : nullptr;
+        if (!bio)
             throw EIdTLSError(QStringLiteral("TLS setup failed: %1").arg(OpenSslErrors()));
+        BIO_set_fd(bio, Fd, BIO_NOCLOSE);
+        SSL_set_bio(Ssl.get(), bio, bio);  // the SSL object owns it from here
         const QByteArray name = host.toUtf8();
         X509_VERIFY_PARAM* param = SSL_get0_param(Ssl.get());
         if (!IsAddressLiteral(name)) {

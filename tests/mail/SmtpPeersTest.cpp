@@ -195,6 +195,24 @@ TEST_F(SmtpPeers, ClearTextReplyBehindStartTlsIsDiscarded) {
     EXPECT_TRUE(Envelope(1)["authenticated"].toBool());
 }
 
+// A server that closes the connection while the content is written, inside TLS or not: the
+// mail fails and the program goes on (no SIGPIPE from a write into the closed socket).
+TEST_F(SmtpPeers, ServerGoneDuringContentFailsTheMail) {
+    QFile big(FAttachment);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_EQ(big.write(QByteArray(8 << 20, 'x')), 8 << 20);
+    big.close();
+    for (const bool tls : {true, false}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        const auto peer =
+            StartPeer((tls ? Tls() : QStringList()) + QStringList{"--drop-at-data"}, tls ? 1 : 0);
+        FSender.Connect();
+        EXPECT_THROW(Send(), EIdSocketError);
+        EXPECT_FALSE(FSender.IsConnected());
+        EXPECT_FALSE(Received(1));
+    }
+}
+
 TEST_F(SmtpPeers, WrongPasswordFailsAndNothingIsSent) {
     const auto peer = StartPeer(Tls(), 1, QStringLiteral("wrong"));
     FSender.Connect();

@@ -48,6 +48,16 @@ class Handler:
 
 class PeerSMTP(SMTP):
     inject = False
+    drop_at_data = False
+
+    async def smtp_DATA(self, arg):
+        # A server that goes away once it has invited the content: the client is left writing
+        # into a closed connection.
+        if self.drop_at_data:
+            await self.push("354 End data with <CR><LF>.<CR><LF>")
+            self.transport.abort()
+            return
+        await super().smtp_DATA(arg)
 
     async def push(self, status):
         # The STARTTLS injection attack: a reply sent in clear text behind the 220, in the
@@ -69,6 +79,7 @@ async def main(args):
     all_mechanisms = {"PLAIN", "LOGIN", "CRAM-MD5"}
     offered = set(args.mechanisms.split()) if args.user else set()
     PeerSMTP.inject = args.inject
+    PeerSMTP.drop_at_data = args.drop_at_data
 
     def factory():
         return PeerSMTP(handler, hostname="peer.test", tls_context=context, loop=loop,
@@ -90,4 +101,5 @@ if __name__ == "__main__":
     parser.add_argument("--password", default="")
     parser.add_argument("--mechanisms", default="PLAIN LOGIN CRAM-MD5")
     parser.add_argument("--inject", action="store_true")
+    parser.add_argument("--drop-at-data", action="store_true")
     asyncio.run(main(parser.parse_args()))
