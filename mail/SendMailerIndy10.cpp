@@ -67,12 +67,13 @@ bool TSendMailerIndy10::IsConnected() const {
 }
 
 void TSendMailerIndy10::SecureAndAuthenticate() {
-    if (FIdSMTP->HasCapability("STARTTLS"))
-        FIdSMTP->StartTls(FHost);
     try {
+        if (FIdSMTP->HasCapability("STARTTLS"))
+            FIdSMTP->StartTls(FHost);
         FIdSMTP->Authenticate(TSaslMechanism::CreateRegistered(FAuthUserID, FAuthPassword));
     } catch (const EIdException&) {
-        // Mails after a failed log-in must not go out unauthenticated over the same connection.
+        // Mails after a failed STARTTLS or log-in must not go out over the same connection, in
+        // clear text or unauthenticated.
         FIdSMTP->Close();
         throw;
     }

@@ -136,14 +136,16 @@ void TSmtpClient::Connect(const QString& host, quint16 port, const QString& helo
     Close();
     FStream->Connect(host, port, FTimeouts.Connect);
     FConnected = true;
-    Guard([&] {
+    try {
         const TSmtpReply greeting = ReadReply(FTimeouts.Greeting);
-        if (greeting.Code != 220) {
-            Close();
+        if (greeting.Code != 220)
             Fail(QByteArray(), greeting);
-        }
         Greet(heloName, true);
-    });
+    } catch (const EIdException&) {
+        // A connection that was not greeted is not used.
+        Close();
+        throw;
+    }
 }
 
 void TSmtpClient::Greet(const QString& heloName, bool helloFallback) {

@@ -23,9 +23,9 @@ struct TSmtpReply {
     QByteArrayList Texts() const;
 };
 
-// The SMTP protocol over one byte stream (RFC 5321, STARTTLS RFC 3207, AUTH RFC 4954). Commands
-// go one at a time, each waiting for its reply. Every failure raises; a failure of the stream, a
-// 421 reply or a refused STARTTLS also closes the connection, so nothing more is sent over it.
+// The SMTP protocol over one byte stream (RFC 5321, STARTTLS RFC 3207, AUTH RFC 4954, PIPELINING
+// RFC 2920 for the envelope). Every failure raises; a failure of the stream, a 421 reply, a failed
+// Connect or STARTTLS also closes the connection, so nothing more is sent over it.
 class TSmtpClient {
 public:
     // Every piece of protocol text as written (sent true) or read: one command line, one block of
@@ -37,7 +37,7 @@ public:
     ~TSmtpClient();
 
     // Opens the connection, reads the 220 greeting and greets with EHLO, or HELO when EHLO is not
-    // answered with 250.
+    // answered with 250. On failure the connection is closed.
     void Connect(const QString& host, quint16 port, const QString& heloName);
     bool IsConnected() const;
     bool IsTls() const;

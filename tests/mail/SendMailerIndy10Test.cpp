@@ -57,10 +57,12 @@ const QStringList Envelope = {"C: MAIL FROM:<from@example.jp>",
 struct TScripted {
     std::shared_ptr<TFakeScript> Script;
     TSendMailerIndy10 Sender;
-    TScripted(const QStringList& rows, int authType) : Script(std::make_shared<TFakeScript>(Expand(rows))) {
+    TScripted(const QStringList& rows, int authType, bool connect = true)
+        : Script(std::make_shared<TFakeScript>(Expand(rows))) {
         Sender.SetSmtp(QStringLiteral("mail.example.jp"), 25, authType, User, Password);
         Sender.SetStreamFactory(TFakeByteStream::Factory(Script));
-        Sender.Connect();
+        if (connect)
+            Sender.Connect();
     }
     std::string Errors() const { return Script->Errors().join(u'\n').toStdString(); }
 };
@@ -118,10 +120,18 @@ TEST_F(SenderDialogue, HeloWhenEhloIsRefused) {
     EXPECT_TRUE(FSender.IsConnected());
 }
 
-TEST_F(SenderDialogue, GreetingOtherThan220FailsTheConnect) {
-    Start({"S: 554 5.3.2 busy"}, 0);
-    EXPECT_THROW(FSender.Connect(), EIdReplyError);
-    EXPECT_FALSE(FSender.IsConnected());
+// A refused greeting, or EHLO and HELO both refused: Connect fails and leaves no connection, so
+// Disconnect sends nothing.
+TEST_F(SenderDialogue, FailedConnectLeavesNoConnection) {
+    for (const QStringList& rows :
+         {QStringList{"S: 554 5.3.2 busy"},
+          Greeting + QStringList{"S: 502 5.5.2 no EHLO", "C: HELO %H", "S: 501 5.5.4 bad name"}}) {
+        TScripted s(rows, 0, false);
+        EXPECT_THROW(s.Sender.Connect(), EIdReplyError) << rows.join(u'|').toStdString();
+        EXPECT_FALSE(s.Sender.IsConnected());
+        s.Sender.Disconnect();
+        EXPECT_EQ(s.Errors(), "");
+    }
 }
 
 TEST_F(SenderDialogue, ConnectionTestExchangesOnlyGreetingEhloAndQuit) {
@@ -212,15 +222,17 @@ TEST_F(SenderDialogue, NoCommonMechanismIsNotSupported) {
     EXPECT_THROW(SendSimple(), EIdSASLNotSupported);
 }
 
-// A refused or broken STARTTLS ends the connection: no clear-text fall-back, nothing more sent.
-TEST_F(SenderDialogue, RefusedOrFailedStartTlsEndsTheConnection) {
+// A refused or broken STARTTLS, or a refused EHLO inside TLS, ends the connection: no clear-text
+// fall-back and no mail without the log-in, nothing more sent.
+TEST_F(SenderDialogue, FailedStartTlsEndsTheConnection) {
     for (const QStringList& tail :
-         {QStringList{"S: 454 4.7.0 TLS not available"}, QStringList{"S: 220 go", "TLS FAIL"}}) {
+         {QStringList{"S: 454 4.7.0 TLS not available"}, QStringList{"S: 220 go", "TLS FAIL"},
+          QStringList{"S: 220 go", "TLS", "C: EHLO %H", "S: 554 5.7.0 not now"}}) {
         TScripted s(
             Greeting + QStringList{"S: 250-x", "S: 250-STARTTLS", "S: 250 AUTH PLAIN", "C: STARTTLS"} + tail,
             1);
         TIdMessage m = SimpleMessage();
-        EXPECT_THROW(s.Sender.SendMessage(m), EIdTLSError);
+        EXPECT_THROW(s.Sender.SendMessage(m), EIdException);
         EXPECT_FALSE(s.Sender.IsConnected());
         EXPECT_THROW(s.Sender.SendMessage(m), EIdSocketError);
         EXPECT_EQ(s.Errors(), "");
