@@ -159,7 +159,8 @@ QByteArray FileNameParameter(const QString& fileName, const QString& charSet) {
     CheckHeaderText(fileName, QStringLiteral("an attachment name"));
     if (IsPlainAscii(fileName))
         return Quoted(fileName).toLatin1();
-    return '"' + IdCoderHeader::EncodeHeader(fileName, u"", 'B', charSet, Offset("Content-Disposition")) +
+    // A word holding a quote or backslash is encoded too: left plain it would end the quoted name.
+    return '"' + IdCoderHeader::EncodeHeader(fileName, u"\"\\", 'B', charSet, Offset("Content-Disposition")) +
            '"';
 }
 

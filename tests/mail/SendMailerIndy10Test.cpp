@@ -13,6 +13,7 @@
 #include "mail/IdException.h"
 #include "mail/IdMessage.h"
 #include "mail/SmtpClient.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

@@ -18,11 +18,14 @@
 #include "mail/IdException.h"
 #include "mail/MailData.h"
 #include "mail/SendMailerIndy10.h"
+#include "support/QtPrinters.h"
 
 namespace {
 
 const QString User = QStringLiteral("sender@example.jp");
 const QString Password = QStringLiteral("p@ss wörd-秘密");
+// Quotes and a backslash in plain words beside a Japanese one.
+const QString AwkwardName = QStringLiteral("報告 \"v2\" a\\b.txt");
 
 class SmtpPeers : public ::testing::Test {
 protected:
@@ -65,6 +68,7 @@ protected:
         mail->SetSubject(QStringLiteral("ご案内：第3回 説明会のお知らせ（東京会場）"));
         mail->SetBody(QStringLiteral(".先頭の行はドットで始まります\r\n本文です。\r\n.\r\n以上\r\n"));
         mail->AddAttached(EMail::CreateMailDataAttached(FAttachment, QStringLiteral("資料 2024.bin")));
+        mail->AddAttached(EMail::CreateMailDataAttached(FAttachment, AwkwardName));
         mail->AddHeader(QStringLiteral("x-mailer"), QStringLiteral("Template Mailer 2"));
         mail->AddHeader(QStringLiteral("X-Note"), QStringLiteral("会員番号 12345"));
         mail->AddHeader(QStringLiteral("Ｘ－Ｗｉｄｅ"), QStringLiteral("not sent"));
@@ -151,9 +155,11 @@ TEST_F(SmtpPeers, PythonReadsSubjectNamesBodyAndAttachment) {
         EXPECT_EQ(headers["X-Note"].toString(), QStringLiteral("会員番号 12345"));
         EXPECT_EQ(headers.size(), 2) << QJsonDocument(headers).toJson().constData();  // X-Mailer, X-Note
         const QJsonArray attachments = mail["attachments"].toArray();
-        ASSERT_EQ(attachments.size(), 1);
+        ASSERT_EQ(attachments.size(), 2);
         EXPECT_EQ(attachments[0]["filename"].toString(), QStringLiteral("資料 2024.bin"));
-        EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), content);
+        EXPECT_EQ(attachments[1]["filename"].toString(), AwkwardName);
+        for (const QJsonValue& attachment : attachments)
+            EXPECT_EQ(QByteArray::fromBase64(attachment["data"].toString().toLatin1()), content);
         EXPECT_EQ(mail["defects"].toArray(), QJsonArray());
     }
 }
