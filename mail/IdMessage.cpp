@@ -188,12 +188,22 @@ QByteArray PartBytes(const TIdMessagePart& part, const QString& headerCharSet) {
     return out + "\r\n" + Base64Lines(ReadAttachment(part.StoredPathName));
 }
 
+// Printable ASCII without blank and colon (RFC 5322 2.2): a name with a leading blank would make
+// its line part of the header before it.
+bool IsFieldName(const QString& name) {
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7F && c != u':';
+    });
+}
+
 // A header as given: it must be ASCII already (encoded words where it needs them).
 QByteArray ExtraHeader(const QString& name, const QString& value) {
     CheckHeaderText(name, QStringLiteral("a header name"));
     CheckHeaderText(value, QStringLiteral("the header %1").arg(name));
-    if (name.isEmpty() || name.contains(u':') || !IsPlainAscii(name) ||
-        !IsPlainAscii(QString(value).remove(u'\r').remove(u'\n').replace(u'\t', u' ')))
+    if (!IsFieldName(name))
+        throw EIdMessageError(
+            QStringLiteral("The mail cannot be sent: \"%1\" is not a valid header name.").arg(name));
+    if (!IsPlainAscii(QString(value).remove(u'\r').remove(u'\n').replace(u'\t', u' ')))
         throw EIdMessageError(
             QStringLiteral("The mail cannot be sent: the header %1 is not plain ASCII.").arg(name));
     return FoldHeader(name, Ascii(value));

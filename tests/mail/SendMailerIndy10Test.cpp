@@ -330,9 +330,11 @@ TEST_F(SenderDialogue, LineBreaksInHeadersOrAddressesFailTheMailUnsent) {
         [](TIdMessage& m) { m.From.Address = "from@example.jp\n"; },
         [](TIdMessage& m) { m.SetExtraHeader("X-Note", "a\r\nBcc: b@example.com"); },
         [](TIdMessage& m) { m.SetExtraHeader("X-A\r\nBcc", "b@example.com"); },
+        [](TIdMessage& m) { m.SetExtraHeader(" Reply-To", "b@example.com"); },  // would extend X-Mailer
     };
     for (const auto& fault : faults) {
         TIdMessage m = SimpleMessage();
+        m.MailAgent = "Pelmora";
         fault(m);
         EXPECT_THROW(FSender.SendMessage(m), EIdMessageError);
     }
