@@ -3,9 +3,11 @@
 passwd-file log-in, 127.0.0.1 on a free port. Prints "PORT <n>" once it accepts connections
 and stops dovecot when its standard input closes."""
 import argparse
+import ctypes
 import grp
 import os
 import pwd
+import signal
 import socket
 import subprocess
 import sys
@@ -60,6 +62,12 @@ def accepts(port):
         return False
 
 
+def die_with_parent():
+    # Dovecot gets SIGTERM when this script ends in any way, SIGKILL included.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def start(args, port):
     me = pwd.getpwuid(os.getuid())
     if os.getuid() == 0:
@@ -80,7 +88,8 @@ def start(args, port):
         f.write(CONFIG.format(dir=args.dir, port=port, uid=internal.pw_uid, gid=internal.pw_gid,
                               internal=internal.pw_name, internal_group=grp.getgrgid(internal.pw_gid).gr_name,
                               login=login))
-    return subprocess.Popen(["/usr/sbin/dovecot", "-F", "-c", config], stdin=subprocess.DEVNULL)
+    return subprocess.Popen(["/usr/sbin/dovecot", "-F", "-c", config], stdin=subprocess.DEVNULL,
+                            preexec_fn=die_with_parent)
 
 
 def main():
