@@ -20,7 +20,6 @@ public:
     virtual std::optional<QByteArray> Respond(const QByteArray& challenge) = 0;
 
     // The mechanisms in the order they are registered; the client tries them from the last back.
-    // SKEY and OTP are not among them.
     static std::vector<std::unique_ptr<TSaslMechanism>> CreateRegistered(const QString& userId,
                                                                          const QString& password);
 };

@@ -70,9 +70,10 @@ struct TScripted {
 
 class SenderDialogue : public ::testing::Test {
 protected:
-    void Start(const QStringList& rows, int authType) {
+    void Start(const QStringList& rows, int authType, const QString& password = Password) {
         FScript = std::make_shared<TFakeScript>(Expand(rows));
-        FSender.SetSmtp(QStringLiteral("mail.example.jp"), 25, authType, User, Password);
+        FPassword = password;
+        FSender.SetSmtp(QStringLiteral("mail.example.jp"), 25, authType, User, password);
         FSender.SetStreamFactory(TFakeByteStream::Factory(FScript));
         FSender.AddListener(&FListener);
     }
@@ -87,12 +88,13 @@ protected:
         }
         const QString all = FLog.Lines.join(u'\n');
         for (const QString& secret :
-             {Password, Base64(Password), Base64(User),
-              QString::fromLatin1((QByteArray("tim\0tim\0", 8) + Password.toUtf8()).toBase64())})
+             {FPassword, Base64(FPassword), Base64(User),
+              QString::fromLatin1((QByteArray("tim\0tim\0", 8) + FPassword.toUtf8()).toBase64())})
             EXPECT_FALSE(all.contains(secret)) << all.toStdString();
     }
 
     std::shared_ptr<TFakeScript> FScript;
+    QString FPassword = Password;
     TSendMailerIndy10 FSender;
     TProtocolLog FLog;
     TFormSendMailEvent FListener{&FLog};
@@ -215,6 +217,26 @@ TEST_F(SenderDialogue, CramMd5SucceedsWhenOnlyOffered) {
           1);
     FSender.Connect();
     SendSimple();
+}
+
+// OTP before SKEY, each answering with the one-time password of RFC 2289's examples: OTP with
+// SHA-1 as "hex:", SKEY with MD4 as the 64 bits themselves.
+TEST_F(SenderDialogue, OneTimePasswordMechanisms) {
+    Start(Greeting +
+              QStringList{"S: 250-x", "S: 250 AUTH CRAM-MD5 SKEY OTP",
+                          "C: AUTH OTP " + QString::fromLatin1(QByteArray("\0tim", 4).toBase64()),
+                          "S: 334 " + Base64("otp-sha1 99 TeSt ext"), "C: " + Base64("hex:87fec7768b73ccf9"),
+                          "S: 535 5.7.8 otp refused", "C: AUTH SKEY " + Base64(User),
+                          "S: 334 " + Base64("0 TeSt"),
+                          "C: " + QString::fromLatin1(QByteArray::fromHex("D1854218EBBB0B51").toBase64()),
+                          "S: 235 ok"} +
+              Envelope + QStringList{"S: 250 ok"},
+          1, QStringLiteral("This is a test."));
+    FSender.Connect();
+    SendSimple();
+    EXPECT_EQ(FLog.Lines.mid(3, 8), (QStringList{"> AUTH OTP ****", "334 " + Base64("otp-sha1 99 TeSt ext"),
+                                                 "> ****", "535 5.7.8 otp refused", "> AUTH SKEY ****",
+                                                 "334 " + Base64("0 TeSt"), "> ****", "235 ok"}));
 }
 
 TEST_F(SenderDialogue, NoCommonMechanismIsNotSupported) {
