@@ -339,8 +339,9 @@ TEST_F(SenderDialogue, NextConnectReplacesTheConnectionWithoutQuit) {
                                        "250 x", "> EHLO " + QSysInfo::machineHostName(), "250 y"}));
 }
 
-// Header injection and line breaks in envelope addresses stop the mail before anything is sent.
-TEST_F(SenderDialogue, LineBreaksInHeadersOrAddressesFailTheMailUnsent) {
+// Header injection (line breaks, a header name that would continue the header before it) and line
+// breaks in envelope addresses stop the mail before anything is sent.
+TEST_F(SenderDialogue, UnsafeHeadersOrAddressesFailTheMailUnsent) {
     Start(Greeting + QStringList{"S: 250 x"}, 0);
     FSender.Connect();
     const std::function<void(TIdMessage&)> faults[] = {
@@ -394,6 +395,40 @@ TEST_F(SenderDialogue, PipelinedEnvelope) {
     EXPECT_EQ(FLog.Lines.mid(3, 10),
               (QStringList{"> MAIL FROM:<from@example.jp>", "250 ok", "> RCPT TO:<to@example.jp>", "250 ok",
                            "> RCPT TO:<bcc@example.jp>", "250 ok", "> DATA", "354 go", "> .", "250 sent"}));
+}
+
+// The one X-Mailer header: the first template line of that name (any case) with a value, else
+// the sender's default, else none.
+TEST_F(SenderDialogue, XMailerFromTemplateOrDefault) {
+    const struct {
+        QString defaultText;
+        QStringList header;
+        QByteArray expected;  // the X-Mailer lines of the message
+    } cases[] = {
+        {"Pelmora ver. 1.0", {}, "X-Mailer: Pelmora ver. 1.0\r\n"},
+        {"Pelmora ver. 1.0", {"x-mailer=Mine", "X-MAILER=Later"}, "X-Mailer: Mine\r\n"},
+        {"Pelmora ver. 1.0", {"X-Mailer="}, "X-Mailer: Pelmora ver. 1.0\r\n"},
+        {"", {"X-Note=1"}, ""},
+    };
+    for (const auto& c : cases) {
+        TScripted s(Greeting + QStringList{"S: 250 x", "C: MAIL FROM:<from@example.jp>", "S: 250 ok",
+                                           "C: RCPT TO:<to@example.jp>", "S: 250 ok", "C: DATA", "S: 354 go",
+                                           "C: <DATA>", "S: 250 ok"},
+                    0);
+        s.Sender.SetXMailer(c.defaultText);
+        const IMailDataPtr mail = EMail::CreateMailData();
+        mail->SetFrom(EMail::CreateMailAddressPair(QString(), QStringLiteral("from@example.jp")));
+        mail->AddRecipients(QString(), QStringLiteral("to@example.jp"));
+        mail->SetHeader(c.header);
+        s.Sender.Send(*mail, 65001);
+        ASSERT_EQ(s.Script->Payloads().size(), 1);
+        QByteArray lines;
+        for (const QByteArray& line : s.Script->Payloads()[0].split('\n'))
+            if (line.toLower().startsWith("x-mailer:"))
+                lines += line + '\n';
+        EXPECT_EQ(lines, c.expected) << c.header.join(u'|').toStdString();
+        EXPECT_EQ(s.Errors(), "");
+    }
 }
 
 TEST(SmtpClient, DotStuffing) {
