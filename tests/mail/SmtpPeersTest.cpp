@@ -110,6 +110,7 @@ TEST_F(SmtpPeers, StartTlsAndEachMechanismDeliverTheMailExactly) {
         Send();  // the second mail goes over the same, already secured connection
         const QJsonObject envelope = Envelope(1);
         EXPECT_TRUE(envelope["tls"].toBool()) << mechanism.toStdString();
+        EXPECT_EQ(envelope["sni"].toString(), "localhost");
         EXPECT_TRUE(envelope["authenticated"].toBool());
         EXPECT_EQ(envelope["rcpt_tos"].toArray().size(), 4);
         EXPECT_TRUE(Received(2));

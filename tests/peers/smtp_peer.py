@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """SMTP server for the tests: aiosmtpd on 127.0.0.1, a free port, optional STARTTLS and AUTH
 (PLAIN, LOGIN, CRAM-MD5). Prints "PORT <n>" once listening and stops when its standard input
-closes. Every received mail goes to the spool folder as <n>.eml with <n>.json (envelope, TLS,
-log-in)."""
+closes. Every received mail goes to the spool folder as <n>.eml with <n>.json (envelope, TLS and its
+SNI, log-in)."""
 import argparse
 import asyncio
 import hmac
@@ -19,6 +19,7 @@ class Handler:
     def __init__(self, spool, user, password):
         self.spool, self.user, self.password = spool, user, password
         self.count = 0
+        self.server_name = None  # the SNI of the last TLS handshake
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
@@ -27,7 +28,8 @@ class Handler:
             f.write(envelope.original_content)
         with open(base + ".json", "w") as f:
             json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
-                       "tls": session.ssl is not None, "authenticated": bool(session.authenticated)}, f)
+                       "tls": session.ssl is not None, "sni": self.server_name if session.ssl else None,
+                       "authenticated": bool(session.authenticated)}, f)
         return "250 2.0.0 OK queued as %d" % self.count
 
     async def auth_CRAM__MD5(self, server, args):
@@ -76,6 +78,7 @@ async def main(args):
     if args.cert:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(args.cert, args.key)
+        context.sni_callback = lambda sslobj, name, ctx: setattr(handler, "server_name", name)
     all_mechanisms = {"PLAIN", "LOGIN", "CRAM-MD5"}
     offered = set(args.mechanisms.split()) if args.user else set()
     PeerSMTP.inject = args.inject
