@@ -108,6 +108,8 @@ public:
 
 private:
     void Append(QByteArrayView bytes, QString& out) {
+        if (bytes.isEmpty())
+            return;
         const qsizetype old = out.size();
         out.resize(old + bytes.size() / 2);
         char16_t* target = reinterpret_cast<char16_t*>(out.data() + old);
