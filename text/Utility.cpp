@@ -1,6 +1,7 @@
 #include "text/Utility.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -56,6 +57,53 @@ constexpr std::array<Replacement, 12> FileSystemNameTable{{
     {u"\r", u""},
 }};
 
+constexpr char16_t FirstHalfWidthKana = 0xFF61;  // ｡
+constexpr char16_t LastHalfWidthKana = 0xFF9F;   // ﾟ
+constexpr char16_t VoicedMark = 0xFF9E;
+constexpr char16_t SemiVoicedMark = 0xFF9F;
+
+// The full-width forms of one half-width character: alone, and with a voiced or semi-voiced mark
+// after it (0 where the table has no such pair).
+struct TKanaForms {
+    char16_t Plain = 0;
+    char16_t Voiced = 0;
+    char16_t SemiVoiced = 0;
+};
+
+using TKanaFormTable = std::array<TKanaForms, LastHalfWidthKana - FirstHalfWidthKana + 1>;
+
+// Drawn from the replacement table so that the two cannot drift apart.
+constexpr TKanaFormTable MakeKanaForms() {
+    TKanaFormTable forms{};
+    for (const auto& [from, to] : KatakanaTable) {
+        TKanaForms& entry = forms[from[0] - FirstHalfWidthKana];
+        if (from[1] == 0) {
+            entry.Plain = to[0];
+        } else if (from[1] == VoicedMark) {
+            entry.Voiced = to[0];
+        } else {
+            entry.SemiVoiced = to[0];
+        }
+    }
+    return forms;
+}
+
+constexpr TKanaFormTable KanaForms = MakeKanaForms();
+
+constexpr bool EveryKanaHasPlainForm() {
+    for (const TKanaForms& entry : KanaForms) {
+        if (entry.Plain == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryKanaHasPlainForm(), "each half-width character of the block has a full-width form");
+
+bool IsHalfWidthKana(char16_t c) {
+    return c >= FirstHalfWidthKana && c <= LastHalfWidthKana;
+}
+
 template <std::size_t N>
 QString ReplaceAll(QString s, const std::array<Replacement, N>& table) {
     for (const auto& [from, to] : table) {
@@ -81,8 +129,21 @@ qsizetype EndWithout(const QString& s, bool (*drop)(QChar)) {
     return end;
 }
 
-int DisplayWidth(QChar c) {
-    switch (EastAsianWidth(c)) {
+// The blanks at both ends of s cut off, the start first.
+QStringView Trimmed(QStringView s) {
+    qsizetype start = 0;
+    qsizetype end = s.size();
+    while (start < end && IsBlank(s[start])) {
+        ++start;
+    }
+    while (end > start && IsBlank(s[end - 1])) {
+        --end;
+    }
+    return s.sliced(start, end - start);
+}
+
+quint8 WidthOfClass(TEastAsianWidth width) {
+    switch (width) {
         case eawFullwidth:
         case eawWide:
         case eawAmbiguous:
@@ -95,27 +156,80 @@ int DisplayWidth(QChar c) {
     }
 }
 
-void AppendEscaped(QString& out, char32_t codePoint) {
-    switch (codePoint) {
-        case U'"':
-            out += QStringLiteral("&quot;");
-            break;
-        case U'&':
-            out += QStringLiteral("&amp;");
-            break;
-        case U'<':
-            out += QStringLiteral("&lt;");
-            break;
-        case U'>':
-            out += QStringLiteral("&gt;");
-            break;
+using TWidthTable = std::array<quint8, 0x10000>;
+
+// Asking ICU for every character of a wrapped cell cost more than the wrapping itself, so the widths
+// of all UTF-16 units are looked up once.
+const TWidthTable& DisplayWidths() {
+    static const TWidthTable widths = [] {
+        TWidthTable table{};
+        for (std::size_t unit = 0; unit < table.size(); ++unit) {
+            table[unit] = WidthOfClass(EastAsianWidth(QChar(char16_t(unit))));
+        }
+        return table;
+    }();
+    return widths;
+}
+
+bool NeedsHtmlEscape(QChar c) {
+    return c == u'"' || c == u'&' || c == u'<' || c == u'>' || c.isSurrogate();
+}
+
+// The entity of " & < >.
+QStringView EntityOf(QChar c) {
+    switch (c.unicode()) {
+        case u'"':
+            return u"&quot;";
+        case u'&':
+            return u"&amp;";
+        case u'<':
+            return u"&lt;";
         default:
-            if (codePoint >= 0x10000) {
-                out += QStringLiteral("&#x") + QString::number(codePoint, 16).toUpper() + u';';
-            } else {
-                out += QChar(char16_t(codePoint));
-            }
+            return u"&gt;";
     }
+}
+
+using TReferenceBuffer = std::array<char16_t, 10>;  // "&#x10FFFF;"
+
+// "&#x" with the code point in upper-case hexadecimal digits and ";", written into buffer.
+QStringView CharacterReference(char32_t codePoint, TReferenceBuffer& buffer) {
+    std::array<char16_t, 6> digits{};
+    std::size_t count = 0;
+    do {
+        digits[count++] = u"0123456789ABCDEF"[codePoint % 16];
+        codePoint /= 16;
+    } while (codePoint != 0);
+    auto out = std::copy_n(u"&#x", 3, buffer.begin());
+    out = std::reverse_copy(digits.begin(), digits.begin() + count, out);
+    *out++ = u';';
+    return QStringView(buffer.data(), out - buffer.begin());
+}
+
+// Hands the escaped form of text to sink in pieces, so that its size can be had before it is written.
+template <typename Sink>
+void EscapeHtml(QStringView text, Sink sink) {
+    qsizetype plain = 0;  // the start of the run not yet handed on
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (!NeedsHtmlEscape(c)) {
+            ++i;
+            continue;
+        }
+        sink(text.sliced(plain, i - plain));
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            TReferenceBuffer buffer;
+            sink(CharacterReference(QChar::surrogateToUcs4(c, text[i + 1]), buffer));
+            i += 2;
+        } else {
+            if (!c.isSurrogate()) {  // unpaired surrogates are dropped
+                sink(EntityOf(c));
+            }
+            ++i;
+        }
+        plain = i;
+    }
+    sink(text.sliced(plain));
 }
 
 // The character of an entity or character reference such as "amp" or "#x1F600"; empty when unknown.
@@ -184,26 +298,60 @@ QString TUtility::TrimRight(const QString& s) {
 }
 
 QString TUtility::Trim(const QString& s) {
-    return TrimRight(TrimLeft(s));
+    const QStringView trimmed = Trimmed(s);
+    return trimmed.size() == s.size() ? s : trimmed.toString();
 }
 
 QString TUtility::TrimMultiLine(const QString& s) {
+    const QStringView text(s);
+    if (std::none_of(text.begin(), text.end(), IsLineBreak)) {
+        return Trim(s);
+    }
     QString result;
     result.reserve(s.size());
     qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (IsLineBreak(s[i])) {
-            result += Trim(s.mid(lineStart, i - lineStart));
-            result += s[i];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsLineBreak(text[i])) {
+            result += Trimmed(text.sliced(lineStart, i - lineStart));
+            result += text[i];
             lineStart = i + 1;
         }
     }
-    result += Trim(s.mid(lineStart));
+    result += Trimmed(text.sliced(lineStart));
     return result;
 }
 
+// One pass gives the result of the table's ordered replacements: a mark never starts a pair, so the
+// pairs cannot overlap, and no full-width form is the start of another pair.
 QString TUtility::ToZenkaku(const QString& s) {
-    return ReplaceAll(s, KatakanaTable);
+    const auto* const begin = reinterpret_cast<const char16_t*>(s.constData());
+    const char16_t* const end = begin + s.size();
+    const char16_t* const first = std::find_if(begin, end, IsHalfWidthKana);
+    if (first == end) {
+        return s;
+    }
+    QString result(s.size(), Qt::Uninitialized);
+    auto* const start = reinterpret_cast<char16_t*>(result.data());
+    char16_t* out = std::copy(begin, first, start);
+    for (const char16_t* in = first; in != end; ++in) {
+        if (!IsHalfWidthKana(*in)) {
+            *out++ = *in;
+            continue;
+        }
+        const TKanaForms& forms = KanaForms[*in - FirstHalfWidthKana];
+        const char16_t next = in + 1 != end ? in[1] : 0;
+        if (next == VoicedMark && forms.Voiced != 0) {
+            *out++ = forms.Voiced;
+            ++in;
+        } else if (next == SemiVoicedMark && forms.SemiVoiced != 0) {
+            *out++ = forms.SemiVoiced;
+            ++in;
+        } else {
+            *out++ = forms.Plain;
+        }
+    }
+    result.truncate(out - start);
+    return result;
 }
 
 QString TUtility::WordRap(const QString& s, qint32 lineLength, const QString& lineFeed) {
@@ -214,35 +362,46 @@ QString TUtility::WordRapSingleLine(const QString& s, qint32 lineLength, const Q
     if (s.isEmpty() || lineLength == 0) {
         return s;
     }
+    const TWidthTable& widths = DisplayWidths();
+    const QStringView text(s);
     QString result;
-    result.reserve(s.size() + s.size() / 8 * lineFeed.size());
+    bool broken = false;
+    qsizetype copied = 0;  // the characters before this are in result
     qint64 count = 0;
-    for (const QChar c : s) {
-        const int width = DisplayWidth(c);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const int width = widths[c.unicode()];
         if (width == 0 && IsLineBreak(c)) {
             count = 0;
         } else if (width == 2 ? count + 2 > lineLength : count == lineLength) {
+            if (!broken) {
+                result.reserve(s.size() + s.size() / 8 * lineFeed.size());
+                broken = true;
+            }
+            result += text.sliced(copied, i - copied);
             result += lineFeed;
+            copied = i;
             count = 0;
         }
         count += width;
-        result += c;
     }
+    if (!broken) {
+        return s;
+    }
+    result += text.sliced(copied);
     return result;
 }
 
 QString TUtility::HtmlEscape(const QString& s) {
-    QString result;
-    result.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            AppendEscaped(result, QChar::surrogateToUcs4(c, s[i + 1]));
-            ++i;
-        } else if (!c.isSurrogate()) {
-            AppendEscaped(result, c.unicode());
-        }
+    const QStringView text(s);
+    if (std::none_of(text.begin(), text.end(), NeedsHtmlEscape)) {
+        return s;
     }
+    qsizetype size = 0;
+    EscapeHtml(text, [&size](QStringView piece) { size += piece.size(); });
+    QString result(size, Qt::Uninitialized);
+    QChar* out = result.data();
+    EscapeHtml(text, [&out](QStringView piece) { out = std::copy(piece.begin(), piece.end(), out); });
     return result;
 }
 

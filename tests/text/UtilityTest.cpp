@@ -53,17 +53,30 @@ TEST(Utility, TrimMultiLineTrimsEachLineAndKeepsBreaks) {
         EXPECT_EQ(TUtility::TrimMultiLine(c.input), c.expected) << c.input.toStdString();
 }
 
+// Expected katakana are their NFKC forms, except where a mark has no composed kana here: that gives the
+// spacing mark U+309B or U+309C (ワ and ヲ take none), where NFKC gives the combining U+3099 or U+309A.
+// Characters outside U+FF61..U+FF9F stay as they are.
 TEST(Utility, ToZenkakuConvertsKatakanaInTableOrder) {
     const TextCase cases[] = {
-        {u"ﾊﾟﾝ"_qs, u"パン"_qs},
-        {u"ｶﾞｷﾞ"_qs, u"ガギ"_qs},
-        {u"ﾞ"_qs, u"゛"_qs},
-        {u"ｱﾞ"_qs, u"ア゛"_qs},  // no voiced form: the mark stands alone
-        {u"ﾜﾞｦﾟ"_qs, u"ワ゛ヲ゜"_qs},
-        {u"ｳﾞｧｲｵﾘﾝ"_qs, u"ヴァイオリン"_qs},
-        {u"｡｢ｺｰﾋｰ｣､･"_qs, u"。「コーヒー」、・"_qs},
-        {u"ABC 123 ｶ"_qs, u"ABC 123 カ"_qs},  // half-width Latin stays
-        {u"ｶﾞﾞ"_qs, u"ガ゛"_qs},
+        {u"ｱｲｳｴｵﾝｯｬｧｦ"_qs, u"\u30A2\u30A4\u30A6\u30A8\u30AA\u30F3\u30C3\u30E3\u30A1\u30F2"_qs},
+        {u"ｶﾞｷﾞ"_qs, u"\u30AC\u30AE"_qs},  // voiced pairs
+        {u"ﾂﾞﾄﾞ"_qs, u"\u30C5\u30C9"_qs},
+        {u"ﾊﾟﾝ"_qs, u"\u30D1\u30F3"_qs},  // semi-voiced pair
+        {u"ﾎﾟﾎﾞﾎ"_qs, u"\u30DD\u30DC\u30DB"_qs},
+        {u"ｳﾞｧｲｵﾘﾝ"_qs, u"\u30F4\u30A1\u30A4\u30AA\u30EA\u30F3"_qs},
+        {u"ﾞ"_qs, u"\u309B"_qs},  // lone marks
+        {u"ﾟ"_qs, u"\u309C"_qs},
+        {u"ﾞｶ"_qs, u"\u309B\u30AB"_qs},  // a mark belongs to the kana before it, never after
+        {u"ｱﾞ"_qs, u"\u30A2\u309B"_qs},  // kana without a voiced form: the mark stands alone
+        {u"ﾜﾞｦﾟ"_qs, u"\u30EF\u309B\u30F2\u309C"_qs},
+        {u"ｶﾟｳﾟ"_qs, u"\u30AB\u309C\u30A6\u309C"_qs},  // voiced form only: the semi-voiced mark stays
+        {u"ｶﾞﾞ"_qs, u"\u30AC\u309B"_qs},
+        {u"\u30ABﾞAﾞ"_qs, u"\u30AB\u309BA\u309B"_qs},  // a mark after a full-width kana or a letter
+        {u"｡｢ｺｰﾋｰ｣､･"_qs, u"\u3002\u300C\u30B3\u30FC\u30D2\u30FC\u300D\u3001\u30FB"_qs},
+        {u"山田 ﾀﾞｲｽｹ ABC 123 ガ\r\nｶ"_qs, u"山田 \u30C0\u30A4\u30B9\u30B1 ABC 123 ガ\r\n\u30AB"_qs},
+        {u"ABC 123 ｶ"_qs, u"ABC 123 \u30AB"_qs},   // half-width Latin stays
+        {u"ｶ"_qs, u"\u30AB"_qs},                   // a kana that ends the text
+        {u"\uFF60\uFFA0"_qs, u"\uFF60\uFFA0"_qs},  // the neighbours of the block are no katakana
         {u""_qs, u""_qs},
     };
     for (const auto& c : cases)
@@ -120,6 +133,7 @@ TEST(Utility, HtmlEscape) {
         {u"<a href=\"x\">&'</a>"_qs, u"&lt;a href=&quot;x&quot;&gt;&amp;'&lt;/a&gt;"_qs},
         {u"\U0001F600"_qs, u"&#x1F600;"_qs},
         {u"a\U00020B9Fb"_qs, u"a&#x20B9F;b"_qs},
+        {u"\U0010FFFD&"_qs, u"&#x10FFFD;&amp;"_qs},  // the longest reference
         {u"a\xD800"
          "b\xDC00"_qs,
          u"ab"_qs},  // unpaired surrogates are dropped
