@@ -428,7 +428,13 @@ QString TUtility::UrlEncode(const QString& s, quint32 codePage) {
     }
     // Code pages are 16-bit; a larger number names none.
     const quint16 page = codePage > 0xFFFF ? TStringUtils::UnknownCodePage : quint16(codePage);
-    return QString::fromLatin1(HTTPEncode(TStringUtils::UnicodeToAnsi(s, page)));
+    QByteArray bytes = TStringUtils::UnicodeToAnsi(s, page);
+    // A charset we cannot convert to gives no bytes, and the merged cell would vanish from the mail;
+    // UTF-8 keeps every character of it.
+    if (bytes.isEmpty()) {
+        bytes = s.toUtf8();
+    }
+    return QString::fromLatin1(HTTPEncode(bytes));
 }
 
 QByteArray TUtility::HTTPEncode(const QByteArray& s) {

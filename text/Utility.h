@@ -45,7 +45,8 @@ public:
     static QString HtmlEscape(const QString& s);
     // Undoes HtmlEscape and decimal or hexadecimal character references; unknown entities stay.
     static QString HTMLUnescape(const QString& s);
-    // Percent-encodes the bytes of the text in the code page (0: the system ANSI code page).
+    // Percent-encodes the bytes of the text in the code page (0: the system ANSI code page); a code
+    // page that cannot be converted to (65535 for an unknown charset) takes UTF-8.
     static QString UrlEncode(const QString& s, quint32 codePage);
     // Keeps A-Z a-z 0-9 - . _ and writes every other byte as %XX.
     static QByteArray HTTPEncode(const QByteArray& s);

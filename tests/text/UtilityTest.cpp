@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrinters.h"
+#include "text/CodePage.h"
 #include "text/EastAsianWidth.h"
 
 namespace {
@@ -162,6 +163,14 @@ TEST(Utility, UrlEncodeInJapaneseCodePages) {
     // Bytes from the Shift_JIS and ISO-2022-JP code tables: あ is 82 A0 and JIS 24 22.
     EXPECT_EQ(TUtility::UrlEncode(u"あ"_qs, 932), u"%82%A0"_qs);
     EXPECT_EQ(TUtility::UrlEncode(u"aあ"_qs, 50220), u"a%1B%24B%24%22%1B%28B"_qs);
+}
+
+TEST(Utility, UrlEncodeTakesUtf8WhereTheCharsetIsUnknown) {
+    // UTF-8 of あ is E3 81 82.
+    const quint32 unknown = TCodePage::GetInstance().CharsetToCodePage(u"x-no-such-charset"_qs);
+    ASSERT_EQ(unknown, 65535u);
+    for (const quint32 codePage : {unknown, 0x10000u})
+        EXPECT_EQ(TUtility::UrlEncode(u"あ a~"_qs, codePage), u"%E3%81%82%20a%7E"_qs) << codePage;
 }
 
 TEST(Utility, IsInt) {
