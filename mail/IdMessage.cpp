@@ -93,7 +93,7 @@ QByteArray FoldHeader(const QString& name, const QByteArray& value) {
                      ++i)
                     if (line[i] == ' ' || line[i] == '\t')
                         cut = i;
-            if (cut < 0)
+            if (cut < 0 || cut > MaxLineLength)
                 break;
             out += line.left(cut) + "\r\n";
             line = line.mid(cut);

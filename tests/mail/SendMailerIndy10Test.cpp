@@ -339,8 +339,9 @@ TEST_F(SenderDialogue, NextConnectReplacesTheConnectionWithoutQuit) {
                                        "250 x", "> EHLO " + QSysInfo::machineHostName(), "250 y"}));
 }
 
-// Header injection (line breaks, a header name that would continue the header before it) and line
-// breaks in envelope addresses stop the mail before anything is sent.
+// Header injection (line breaks, a header name that would continue the header before it), a header
+// line that cannot be folded to 998 octets and line breaks in envelope addresses stop the mail
+// before anything is sent.
 TEST_F(SenderDialogue, UnsafeHeadersOrAddressesFailTheMailUnsent) {
     Start(Greeting + QStringList{"S: 250 x"}, 0);
     FSender.Connect();
@@ -354,6 +355,7 @@ TEST_F(SenderDialogue, UnsafeHeadersOrAddressesFailTheMailUnsent) {
         [](TIdMessage& m) { m.SetExtraHeader("X-Note", "a\r\nBcc: b@example.com"); },
         [](TIdMessage& m) { m.SetExtraHeader("X-A\r\nBcc", "b@example.com"); },
         [](TIdMessage& m) { m.SetExtraHeader(" Reply-To", "b@example.com"); },  // would extend X-Mailer
+        [](TIdMessage& m) { m.SetExtraHeader("X-Long", QString(1200, u'x') + " y"); },
     };
     for (const auto& fault : faults) {
         TIdMessage m = SimpleMessage();
