@@ -3,6 +3,7 @@
 #include <QSysInfo>
 #include <algorithm>
 
+#include "mail/IdCoderHeader.h"
 #include "mail/IdException.h"
 #include "mail/IdMessage.h"
 #include "mail/IdSMTPStatusEvent.h"
@@ -25,6 +26,21 @@ bool HasFullWidth(const QString& s) {
 
 bool HasNonAscii(const QString& s) {
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x80; });
+}
+
+// A header value outside ASCII as encoded words. One that reads as a list of mailboxes (Reply-To
+// with a Japanese name) keeps its addresses outside the words, or no reader would find them.
+QString EncodeHeaderValue(const QString& name, const QString& value, int codePage) {
+    std::vector<TMailboxText::TMailbox> boxes = TMailboxText::ParseList(value);
+    const bool mailboxes = !boxes.empty() && std::all_of(boxes.begin(), boxes.end(), [](const auto& box) {
+        return TMailUtils::IsMailAddress(box.Address);
+    });
+    if (!mailboxes)
+        return TMailUtils::B64HeaderEncode(value, codePage);
+    for (TMailboxText::TMailbox& box : boxes)
+        box.Name = TMailUtils::ConvertCharSet(box.Name, codePage);
+    return QString::fromLatin1(
+        IdCoderHeader::EncodeAddress(boxes, 'B', CharsetOf(codePage), false, name.size() + 2));
 }
 
 QList<TIdEmailAddressItem> Items(const TMailAddressPairDynArray& pairs, int codePage) {
@@ -96,10 +112,10 @@ std::unique_ptr<TIdMessage> TSendMailerIndy10::CreateMessage(const IMailData& ma
         if (name.isEmpty() || HasFullWidth(name))
             continue;
         QString value = mail.GetHeaderValue(name);
-        // Every value outside ASCII is B-encoded, not only full-width ones: raw bytes would reach
-        // the reader garbled.
+        // Every value outside ASCII is encoded, not only full-width ones: raw bytes would reach the
+        // reader garbled.
         if (HasNonAscii(value))
-            value = TMailUtils::B64HeaderEncode(value, codePage);
+            value = EncodeHeaderValue(name, value, codePage);
         message->SetExtraHeader(name, value);
     }
     message->Subject = TMailUtils::ConvertCharSet(mail.GetSubject(), codePage);

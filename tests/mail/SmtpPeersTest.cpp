@@ -72,7 +72,7 @@ protected:
         mail->AddHeader(QStringLiteral("x-mailer"), QStringLiteral("Template Mailer 2"));
         mail->AddHeader(QStringLiteral("X-Note"), QStringLiteral("会員番号 12345"));
         mail->AddHeader(QStringLiteral("Ｘ－Ｗｉｄｅ"), QStringLiteral("not sent"));
-        mail->AddHeader(QStringLiteral("Reply-To"), QStringLiteral("office@example.jp"));
+        mail->AddHeader(QStringLiteral("Reply-To"), QStringLiteral("事務局 <office@example.jp>"));
         mail->SetMessageId(QStringLiteral("<20240101.000A.eWFtYWRh@example.jp>"));
         return mail;
     }
@@ -140,6 +140,7 @@ TEST_F(SmtpPeers, PythonReadsSubjectNamesBodyAndAttachment) {
         EXPECT_EQ(mail["to"].toArray(), (QJsonArray{QJsonArray{"鈴木 花子", "suzuki@example.jp"},
                                                     QJsonArray{"Sales, Tokyo", "sales@example.jp"}}));
         EXPECT_EQ(mail["cc"].toArray(), QJsonArray({QJsonArray{"", "cc@example.jp"}}));
+        EXPECT_EQ(mail["reply_to"].toArray(), QJsonArray({QJsonArray{"事務局", "office@example.jp"}}));
         EXPECT_FALSE(mail["has_bcc"].toBool());
         EXPECT_EQ(mail["x_mailer"].toArray(), QJsonArray({"Template Mailer 2"}));
         EXPECT_EQ(mail["message_id"].toString(), "<20240101.000A.eWFtYWRh@example.jp>");

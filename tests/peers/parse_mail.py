@@ -20,6 +20,7 @@ def main(path):
         "from": addresses(msg, "from"),
         "to": addresses(msg, "to"),
         "cc": addresses(msg, "cc"),
+        "reply_to": addresses(msg, "reply-to"),
         "has_bcc": "bcc" in msg,
         "x_mailer": msg.get_all("x-mailer", []),
         "message_id": msg["message-id"],
