@@ -5,6 +5,7 @@
 
 #include "text/CsvSaveFile.h"
 #include "text/Exception.h"
+#include "text/StringUtils.h"
 
 namespace {
 QString ComputeColName(int index) {
@@ -38,15 +39,15 @@ QStringList& AllColNames() {
     return names;
 }
 
-// U+0000 removed, CR LF and lone CR made LF, then LF made `linefeed`.
-QString CleanCell(const QString& cell, const QString& linefeed) {
+// U+0000 removed, then CR LF and lone CR made LF, then LF made `linefeed`: a CR and an LF that only
+// a U+0000 kept apart are one line break.
+QString CleanCell(const QString& raw, const QString& linefeed) {
+    const QString cell = raw.contains(QChar(0)) ? TStringUtils::TrimNullText(raw) : raw;
     const bool keepLf = linefeed == QLatin1String("\n");
     QString out;
     out.reserve(cell.size());
     for (qsizetype i = 0; i < cell.size(); ++i) {
         const QChar ch = cell[i];
-        if (ch.unicode() == 0)
-            continue;
         if (ch == u'\r' || ch == u'\n') {
             if (ch == u'\r' && i + 1 < cell.size() && cell[i + 1] == u'\n')
                 ++i;

@@ -82,6 +82,7 @@ TEST(CsvUtility, RowToTextInEachMode) {
          "x"},
         {{"a\rb\nc\r\nd"}, crlf, Q::cqDefault, "\"a\r\nb\r\nc\r\nd\""},
         {{"a\rb\r\nc"}, lf, Q::cqDefault, "\"a\nb\nc\""},
+        {{QStringLiteral("a\r") + QChar(0) + "\nb"}, crlf, Q::cqNone, "a\r\nb"},
         {{"a\nb"}, "<br>", Q::cqNone, "a<br>b"},
         {{"a", "", "q\""}, lf, Q::cqAll, "\"a\",\"\",\"q\"\"\""},
         {{""}, lf, Q::cqAll, "\"\""},
