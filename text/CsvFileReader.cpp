@@ -119,8 +119,18 @@ class TDecodingPool {
 public:
     TDecodingPool(quint16 codePage, std::shared_ptr<TTextDecoder> shared, size_t threads, size_t slotCount)
         : FCodePage(codePage), FShared(std::move(shared)), FSlots(slotCount) {
-        for (size_t i = 0; i < threads; ++i)
-            FThreads.emplace_back([this] { Work(); });
+        FThreads.reserve(threads);
+        for (size_t i = 0; i < threads; ++i) {
+            try {
+                FThreads.emplace_back([this] { Work(); });
+            } catch (...) {
+                // Out of threads or memory: the ones running do the work. With none the load fails;
+                // leaving a running thread behind a throwing constructor would hang or abort.
+                if (FThreads.empty())
+                    throw;
+                break;
+            }
+        }
     }
     ~TDecodingPool() {
         {

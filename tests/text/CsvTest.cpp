@@ -1,9 +1,11 @@
 #include "text/Csv.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <QBuffer>
 #include <QFile>
+#include <fstream>
 
 #include "support/FileTest.h"
 #include "text/CodePage.h"
@@ -329,6 +331,45 @@ TEST_F(CsvFile, LargeFilesReadLikeTheirText) {
             ASSERT_EQ(fromFile.GetRow(r), fromText.GetRow(r)) << codePage << " row " << r;
     }
     EXPECT_EQ(fromText.GetCell(5, 1), QStringLiteral("名前 5\n, \"様\""));
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PELMORA_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PELMORA_SANITIZED 1
+#endif
+#endif
+
+// Out of memory or threads while a file decodes is a load failure with a message, never a crash or
+// a hang. Each child process caps its address space a little above what it uses, so that the
+// failure comes in starting the decoding threads (the first or a later one), in a worker's
+// decoding or in the parser, depending on the cap.
+TEST_F(CsvFile, RunningOutOfMemoryIsALoadFailure) {
+#ifdef PELMORA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocators do not survive an address-space cap";
+#endif
+    QByteArray bytes;
+    while (bytes.size() < 8'000'000)
+        bytes += "abc,\xE6\x97\xA5\xE6\x9C\xAC,\"x\ny\"\n";
+    const QString name = Write("big.csv", bytes);
+    // Runs in the child: exits 0 when the load succeeded or failed with a message.
+    const auto loadCapped = [&name](rlim_t megabytes) {
+        alarm(30);  // a hang ends the child by SIGALRM
+        std::ifstream statm("/proc/self/statm");
+        long pages = 0;
+        statm >> pages;
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (megabytes << 20);
+        const rlimit cap{limit, limit};
+        setrlimit(RLIMIT_AS, &cap);
+        TCsv csv;
+        const bool loaded = csv.LoadFromFile(name);
+        std::_Exit(loaded || !csv.GetErrorMessage().isEmpty() ? 0 : 1);
+    };
+    testing::FLAGS_gtest_death_test_style = "fast";
+    for (const rlim_t megabytes : {1, 9, 12, 20, 40, 80}) {
+        EXPECT_EXIT(loadCapped(megabytes), testing::ExitedWithCode(0), "") << megabytes << " MB";
+    }
 }
 
 TEST_F(CsvFile, ReadFileRaisesWithTheFileName) {
