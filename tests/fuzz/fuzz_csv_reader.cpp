@@ -1,9 +1,10 @@
-// The CSV reader on random text (whole and split in two), on random file bytes, and on random bytes
-// decoded in segments against the same bytes decoded at once.
+// The CSV reader on random text (whole and split in two, against the rules read plainly), on random
+// file bytes, and on random bytes decoded in segments against the same bytes decoded at once.
 #include <unistd.h>
 #include <QBuffer>
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -48,6 +49,61 @@ void CheckDocument(const TCsv& csv) {
     Check(csv.GetCell(-1, 0).isEmpty());
 }
 
+// The reading rules written out plainly, one character at a time: the reader must give the same.
+TStringDynArrayArray ReadPlainly(const QString& text, int headerRow) {
+    TStringDynArrayArray rows;
+    qsizetype r = 0;
+    qsizetype c = 0;
+    bool cellStart = true;
+    bool quoted = false;
+    bool inside = false;
+    const auto append = [&](QChar ch) {
+        while (rows.size() <= r)
+            rows.append(QStringList());
+        while (rows[r].size() <= c)
+            rows[r].append(QString());
+        rows[r][c] += ch;
+    };
+    for (const QChar original : text) {
+        char16_t ch = original.unicode();
+        if (ch == 0x0B)
+            ch = u'\n';
+        if ((ch < 0x20 && ch != u'\t' && ch != u'\n') || ch == 0x7F || ch == 0x80)
+            continue;  // CR among them
+        const bool atStart = cellStart;
+        if (cellStart) {
+            cellStart = false;
+            quoted = ch == u'"';
+            inside = false;
+        }
+        if (quoted && ch == u'"') {
+            inside = !inside;
+            if (inside && !atStart)
+                append(original);
+            continue;
+        }
+        if (!inside && (ch == u'\n' || ch == u',')) {
+            if (ch == u'\n') {
+                ++r;
+                c = 0;
+            } else {
+                ++c;
+            }
+            cellStart = true;
+            continue;
+        }
+        append(QChar(ch));
+    }
+    rows.remove(0, std::min<qsizetype>(headerRow, rows.size()));
+    qsizetype width = 0;
+    for (const QStringList& row : rows)
+        width = std::max(width, row.size());
+    for (QStringList& row : rows)
+        while (row.size() < width)
+            row.append(QString());
+    return rows;
+}
+
 void FuzzText(const uint8_t* data, size_t size) {
     const int headerRow = size > 0 ? data[0] % 4 : 0;
     // Build text from a small alphabet of the characters the reader treats specially.
@@ -59,6 +115,7 @@ void FuzzText(const uint8_t* data, size_t size) {
     TCsv csv;
     csv.LoadFromString(text, headerRow);
     CheckDocument(csv);
+    Check(csv.GetCells() == ReadPlainly(text, headerRow));
 
     // The file reader feeds pieces: any split must give the same document.
     const qsizetype split = size > 0 ? (data[size - 1] * 7919) % (text.size() + 1) : 0;
