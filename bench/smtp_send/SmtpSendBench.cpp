@@ -33,9 +33,6 @@ int main(int argc, char** argv) {
     const int port = atoi(argv[1]);
     const int count = atoi(argv[2]);
     const bool tls = argc > 3 && QByteArray(argv[3]) == "tls";
-    std::vector<IMailDataPtr> mails;
-    for (int i = 0; i < count; ++i)
-        mails.push_back(BuildMail(i));
     TSendMailerIndy10 sender;
     sender.SetSmtp(tls ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1"), port, tls ? 1 : 0,
                    QStringLiteral("bench"), QStringLiteral("bench-password"));
@@ -44,8 +41,9 @@ int main(int argc, char** argv) {
     timer.start();
     try {
         sender.Connect();
-        for (const IMailDataPtr& mail : mails)
-            sender.Send(*mail, 50220);
+        // Each mail is built from its data inside the timing, as py_send.py builds its messages.
+        for (int i = 0; i < count; ++i)
+            sender.Send(*BuildMail(i), 50220);
         sender.Disconnect();
     } catch (const std::exception& e) {
         fprintf(stderr, "send failed: %s\n", e.what());
