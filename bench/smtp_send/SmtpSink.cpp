@@ -1,6 +1,8 @@
 // A loopback SMTP sink that answers every command at once: STARTTLS (with a certificate) and
-// AUTH PLAIN accepted, mails read to the final dot and dropped. Prints "PORT <n>" and serves until
-// its standard input closes.
+// AUTH PLAIN accepted, mails read to the final dot and dropped. Replies to pipelined commands go out
+// together, as RFC 2920 (3.2) asks of a server: pending replies are sent whenever the input read so
+// far is used up, so a client sending one command at a time gets each reply at once. Prints
+// "PORT <n>" and serves until its standard input closes.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
@@ -36,7 +38,9 @@ public:
                                       : "250-sink\r\n250-PIPELINING\r\n250 AUTH PLAIN LOGIN\r\n");
             else if (verb == "STAR" && Context && !FSsl) {
                 Send("220 go ahead\r\n");
+                Flush();
                 FBuffer.clear();
+                FPos = 0;
                 FSsl = SSL_new(Context);
                 SSL_set_fd(FSsl, FFd);
                 if (SSL_accept(FSsl) != 1)
@@ -50,6 +54,7 @@ public:
                 Send("250 queued\r\n");
             } else if (verb == "QUIT") {
                 Send("221 bye\r\n");
+                Flush();
                 return;
             } else
                 Send("250 ok\r\n");
@@ -63,6 +68,8 @@ private:
         return s;
     }
     bool Fill() {
+        if (!Flush())
+            return false;
         char chunk[65536];
         const int n = FSsl ? SSL_read(FSsl, chunk, sizeof chunk) : int(::recv(FFd, chunk, sizeof chunk, 0));
         if (n <= 0)
@@ -107,18 +114,26 @@ private:
         FBuffer.erase(0, FPos);
         FPos = 0;
     }
-    void Send(const char* text) {
-        const size_t n = strlen(text);
-        if (FSsl)
-            SSL_write(FSsl, text, int(n));
-        else
-            ::send(FFd, text, n, MSG_NOSIGNAL);
+    void Send(const char* text) { FOut += text; }
+    bool Flush() {
+        for (size_t done = 0; done < FOut.size();) {
+            const char* data = FOut.data() + done;
+            const size_t left = FOut.size() - done;
+            const long n =
+                FSsl ? SSL_write(FSsl, data, int(left)) : long(::send(FFd, data, left, MSG_NOSIGNAL));
+            if (n <= 0)
+                return false;
+            done += size_t(n);
+        }
+        FOut.clear();
+        return true;
     }
 
     int FFd;
     SSL* FSsl = nullptr;
     std::string FBuffer;
     size_t FPos = 0;
+    std::string FOut;  // replies not yet sent
 };
 
 }  // namespace
