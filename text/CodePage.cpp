@@ -78,7 +78,7 @@ const TCodePage& TCodePage::GetInstance() {
 }
 
 quint16 TCodePage::CharsetToCodePage(const QString& charSet) const {
-    if (charSet.toLower() == u"pdc")
+    if (charSet.compare(QLatin1StringView("pdc"), Qt::CaseInsensitive) == 0)
         return 50220;
     for (const TCharsetName& entry : CharsetList)
         if (charSet.compare(QLatin1StringView(entry.Name), Qt::CaseInsensitive) == 0)

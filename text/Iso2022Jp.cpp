@@ -68,45 +68,109 @@ char16_t FullWidthKatakana(char16_t c) {
     return full;
 }
 
+const std::array<char16_t, HalfWidthLast - HalfWidthFirst + 1>& FullWidthKatakanaTable() {
+    static const auto table = [] {
+        std::array<char16_t, HalfWidthLast - HalfWidthFirst + 1> t{};
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = FullWidthKatakana(char16_t(HalfWidthFirst + i));
+        return t;
+    }();
+    return table;
+}
+
+// Writes into a buffer grown ahead of each run of characters, so that no byte goes through
+// QByteArray's append one at a time.
 class TJisWriter {
 public:
-    explicit TJisWriter(quint16 codePage) : FCodePage(codePage) {}
+    TJisWriter(quint16 codePage, qsizetype units)
+        : FCodePage(codePage), FOut(units * 2 + 16, Qt::Uninitialized) {
+        FPos = FOut.data();
+        FEnd = FPos + FOut.size();
+    }
 
-    void Ascii(char b) {
+    // Writes the ASCII run of text from i and returns where it ends.
+    qsizetype AsciiRun(const char16_t* text, qsizetype i, qsizetype n) {
+        qsizetype end = i;
+        while (end < n && text[end] < 0x80)
+            ++end;
+        Reserve(end - i);
         Select(TMode::Ascii);
-        FOut += b;
+        for (; i < end; ++i)
+            *FPos++ = char(text[i]);
+        return end;
+    }
+    // Writes the run of text from i that JIS X 0208 holds as it stands (no ASCII, no half-width
+    // katakana) and returns where it ends.
+    qsizetype KanjiRun(const char16_t* text, qsizetype i, qsizetype n, const quint16* fromUnicode) {
+        const auto codeAt = [&](qsizetype k) -> quint16 {
+            const char16_t c = text[k];
+            return c >= 0x80 && (c < HalfWidthFirst || c > HalfWidthLast) ? fromUnicode[c] : 0;
+        };
+        quint16 code = codeAt(i);
+        if (!code)
+            return i;
+        Reserve(2 * (n - i));
+        Select(TMode::Jis0208);
+        do {
+            *FPos++ = char(code >> 8);
+            *FPos++ = char(code & 0xFF);
+        } while (++i < n && (code = codeAt(i)) != 0);
+        return i;
+    }
+    void Ascii(char b) {
+        Reserve(1);
+        Select(TMode::Ascii);
+        *FPos++ = b;
     }
     void Kanji(quint16 code) {
+        Reserve(2);
         Select(TMode::Jis0208);
-        FOut += char(code >> 8);
-        FOut += char(code & 0xFF);
+        *FPos++ = char(code >> 8);
+        *FPos++ = char(code & 0xFF);
     }
     void HalfWidthKatakana(char16_t c) {
+        Reserve(1);
         const char b = char(c - HalfWidthFirst + 0x21);
         if (FCodePage == 50222) {
             if (!FShifted)
-                FOut += char(ShiftOut);
+                *FPos++ = char(ShiftOut);
             FShifted = true;
         } else {
             Select(TMode::Kana);
         }
-        FOut += b;
+        *FPos++ = b;
     }
     QByteArray Finish() {
+        Reserve(0);
         Select(TMode::Ascii);
-        return FOut;
+        FOut.truncate(FPos - FOut.constData());
+        return std::move(FOut);
     }
 
 private:
     enum class TMode { Ascii, Jis0208, Kana };
+    // SI and an escape sequence may come before the bytes of a character.
+    static constexpr qsizetype MaxSwitchBytes = 4;
+
+    void Reserve(qsizetype bytes) {
+        const qsizetype needed = bytes + MaxSwitchBytes;
+        if (FEnd - FPos >= needed)
+            return;
+        const qsizetype used = FPos - FOut.data();
+        FOut.resize(std::max(FOut.size() * 2, used + needed));
+        FPos = FOut.data() + used;
+        FEnd = FOut.data() + FOut.size();
+    }
     void Select(TMode mode) {
         if (FShifted) {
-            FOut += char(ShiftIn);
+            *FPos++ = char(ShiftIn);
             FShifted = false;
         }
         if (mode == FMode)
             return;
-        FOut += mode == TMode::Jis0208 ? "\x1B$B" : mode == TMode::Kana ? "\x1B(I" : "\x1B(B";
+        const char* escape = mode == TMode::Jis0208 ? "\x1B$B" : mode == TMode::Kana ? "\x1B(I" : "\x1B(B";
+        std::copy(escape, escape + 3, FPos);
+        FPos += 3;
         FMode = mode;
     }
 
@@ -114,6 +178,8 @@ private:
     TMode FMode = TMode::Ascii;
     bool FShifted = false;
     QByteArray FOut;
+    char* FPos;
+    char* FEnd;
 };
 
 }  // namespace
@@ -123,25 +189,39 @@ quint16 JisX0208Code(char32_t c) {
 }
 
 QByteArray Iso2022JpEncode(QStringView text, quint16 codePage) {
-    TJisWriter writer(codePage);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t c = text[i].unicode();
-        if (c >= HalfWidthFirst && c <= HalfWidthLast) {
-            if (codePage != 50220) {
-                writer.HalfWidthKatakana(c);
+    const quint16* const fromUnicode = JisTable().FromUnicode.data();
+    TJisWriter writer(codePage, text.size());
+    const char16_t* const p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        char16_t c = p[i];
+        if (c < 0x80) {
+            i = writer.AsciiRun(p, i, n);
+            continue;
+        }
+        if (c < HalfWidthFirst || c > HalfWidthLast) {
+            if (const qsizetype end = writer.KanjiRun(p, i, n, fromUnicode); end > i) {
+                i = end;
                 continue;
             }
-            c = FullWidthKatakana(c);
+        } else if (codePage != 50220) {
+            writer.HalfWidthKatakana(c);
+            ++i;
+            continue;
+        } else {
+            c = FullWidthKatakanaTable()[c - HalfWidthFirst];
         }
         if (c < 0x80) {
             writer.Ascii(char(c));
-        } else if (const quint16 code = JisX0208Code(c)) {
+        } else if (const quint16 code = fromUnicode[c]) {
             writer.Kanji(code);
         } else {
             writer.Ascii('?');
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
                 ++i;
         }
+        ++i;
     }
     return writer.Finish();
 }

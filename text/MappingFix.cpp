@@ -1,5 +1,8 @@
 #include "text/MappingFix.h"
 
+#include <algorithm>
+#include <array>
+
 namespace MappingFix {
 namespace {
 
@@ -94,6 +97,27 @@ char32_t JisOutbound(char32_t c) {
     }
 }
 
+// The UTF-16 units at which a fix may apply: those the fix changes, and every high surrogate (it may
+// start a pair that changes). One bit each, so that unchanged text is a table look-up per unit.
+class TChangeSet {
+public:
+    explicit TChangeSet(char32_t (*fix)(char32_t)) {
+        for (char32_t c = 0; c < 0x10000; ++c)
+            if (QChar::isHighSurrogate(c) || fix(c) != c)
+                FBits[c >> 6] |= quint64(1) << (c & 63);
+    }
+    bool MayChange(char16_t c) const { return (FBits[c >> 6] >> (c & 63)) & 1; }
+
+private:
+    std::array<quint64, 0x10000 / 64> FBits{};
+};
+
+const TChangeSet& ChangeSetOf(char32_t (*fix)(char32_t)) {
+    static const TChangeSet cp932(Cp932Outbound);
+    static const TChangeSet jis(JisOutbound);
+    return fix == Cp932Outbound ? cp932 : jis;
+}
+
 }  // namespace
 
 bool HasInbound(quint16 codePage) {
@@ -127,22 +151,46 @@ QString Outbound(const QString& s, quint16 codePage) {
                                                           : nullptr;
     if (!fix)
         return s;
-    QString result;
-    result.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        char32_t c = s[i].unicode();
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(s[i], s[i + 1]);
+    const TChangeSet& changes = ChangeSetOf(fix);
+    const auto* const p = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    // The character at i and its length in units (a surrogate pair is one character).
+    const auto at = [&](qsizetype i, qsizetype& length) -> char32_t {
+        length = QChar::isHighSurrogate(p[i]) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]) ? 2 : 1;
+        return length == 2 ? QChar::surrogateToUcs4(p[i], p[i + 1]) : char32_t(p[i]);
+    };
+    // Leave the string shared (and uncopied) unless a character changes.
+    qsizetype i = 0;
+    while (i < n) {
+        if (!changes.MayChange(p[i])) {
             ++i;
+            continue;
         }
-        const char32_t fixed = fix(c);
+        qsizetype length;
+        const char32_t c = at(i, length);
+        if (fix(c) != c)
+            break;
+        i += length;
+    }
+    if (i == n)
+        return s;
+    // Room for each remaining unit to become a surrogate pair.
+    QString result(i + 2 * (n - i), Qt::Uninitialized);
+    char16_t* const out = reinterpret_cast<char16_t*>(result.data());
+    std::copy(p, p + i, out);
+    qsizetype o = i;
+    while (i < n) {
+        qsizetype length;
+        const char32_t fixed = fix(at(i, length));
+        i += length;
         if (QChar::requiresSurrogates(fixed)) {
-            result += QChar(QChar::highSurrogate(fixed));
-            result += QChar(QChar::lowSurrogate(fixed));
+            out[o++] = QChar::highSurrogate(fixed);
+            out[o++] = QChar::lowSurrogate(fixed);
         } else {
-            result += QChar(char16_t(fixed));
+            out[o++] = char16_t(fixed);
         }
     }
+    result.truncate(o);
     return result;
 }
 

@@ -48,6 +48,28 @@ TEST(Iso2022Jp, KnownCodesOfJisX0208AndItsCp932Rows) {
         EXPECT_EQ(Iso2022JpEncode(c.text, 50220), c.bytes) << c.text.toStdString();
 }
 
+// Long texts whose escapes outgrow twice their length, and runs of each set (bytes as Python's
+// iso2022_jp codec writes them).
+TEST(Iso2022Jp, LongTextsAndRunsOfEachSet) {
+    QString alternating;
+    QByteArray alternatingBytes;
+    for (int i = 0; i < 100; ++i) {
+        alternating += u"a日"_qs;
+        alternatingBytes += "a\x1B$B\x46\x7C\x1B(B";
+    }
+    const struct {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {alternating, alternatingBytes},
+        {u"ab日本語c"_qs, "ab\x1B$B\x46\x7C\x4B\x5C\x38\x6C\x1B(Bc"},
+        {QString(300, u'日'), "\x1B$B" + QByteArray("\x46\x7C").repeated(300) + "\x1B(B"},
+        {QString(300, u'x'), QByteArray(300, 'x')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Iso2022JpEncode(c.text, 50220), c.bytes) << c.text.left(20).toStdString();
+}
+
 TEST(Iso2022Jp, DecodesEveryDesignation) {
     const struct {
         QByteArray bytes;

@@ -111,6 +111,7 @@ TEST_F(StringUtils, TextToBytesWithOutboundFixes) {
         {u"\uFF0D\uFFE0\uFF5E"_qs, 51932, "\xA1\xDD\xA1\xF1\xA1\xC1"},
         {u"\uFF5E"_qs, 50220, "\x1B$B\x21\x41\x1B(B"},
         {u"\u301C"_qs, 50220, "\x1B$B\x21\x41\x1B(B"},
+        {u"日😀\uFF5E"_qs, 50220, "\x1B$B\x46\x7C\x1B(B?\x1B$B\x21\x41\x1B(B"},
         {u"\uFF5E"_qs, 0, "\xEF\xBD\x9E"},
         {u"\uFF5E"_qs, 65001, "\xEF\xBD\x9E"},
         {u"A"_qs, 1201, Bytes("\x00\x41", 2)},
