@@ -65,19 +65,26 @@ public:
           FSpecials(specials),
           FEncoding(encoding),
           // A text that already holds encoded words has them encoded again, not passed through.
-          FEqualsIsPrintable(IdCoderHeader::DecodeHeader(header) == header),
+          FEqualsIsPrintable(!header.contains(QLatin1StringView("=?")) ||
+                             IdCoderHeader::DecodeHeader(header) == header),
           FStart("=?" + FCharset.toLatin1() + '?' + encoding + '?'),
           FWriter(lineOffset) {}
 
     QByteArray Bytes(const QString& text) const {
         return FCoder ? FCoder->Encode(FCharset, text) : text.toUtf8();
     }
+    QByteArray Bytes(QStringView text) const {
+        return FCoder ? FCoder->Encode(FCharset, text.toString()) : text.toUtf8();
+    }
 
-    QByteArray Encode(const QString& header) {
-        QString run;
-        QString runSpace;
+    // Words and the whitespace before them are slices of the header; a run of words that need
+    // encoding is the slice from its first word to where the last one ends.
+    QByteArray Encode(QStringView header) {
+        qsizetype runStart = 0;
+        QStringView runSpace;
         bool runOpen = false;
         qsizetype pos = 0;
+        const auto run = [&] { return header.sliced(runStart, pos - runStart); };
         while (pos < header.size()) {
             qsizetype wordStart = pos;
             while (wordStart < header.size() && IsWhitespace(header[wordStart])) {
@@ -87,38 +94,43 @@ public:
             while (wordEnd < header.size() && !IsWhitespace(header[wordEnd])) {
                 ++wordEnd;
             }
-            const QString space = header.mid(pos, wordStart - pos);
-            const QString word = header.mid(wordStart, wordEnd - wordStart);
-            pos = wordEnd;
+            const QStringView space = header.sliced(pos, wordStart - pos);
+            const QStringView word = header.sliced(wordStart, wordEnd - wordStart);
             if (word.isEmpty() && runOpen) {
-                run += space;
-            } else if (word.isEmpty()) {
-                FWriter.Append(space.toLatin1());
-            } else if (NeedsEncoding(word)) {
-                if (runOpen) {
-                    run += space + word;
-                } else {
+                pos = wordEnd;  // the blanks join the run
+                continue;
+            }
+            if (word.isEmpty()) {
+                AppendLatin1(space);
+                pos = wordEnd;
+                continue;
+            }
+            const QByteArray bytes = Bytes(word);
+            if (NeedsEncoding(bytes)) {
+                if (!runOpen) {
                     runSpace = space;
-                    run = word;
+                    runStart = wordStart;
                     runOpen = true;
                 }
-            } else {
-                if (runOpen) {
-                    WriteRun(runSpace, run);
-                    runOpen = false;
-                }
-                WritePlain(space, word);
+                pos = wordEnd;
+                continue;
             }
+            if (runOpen) {
+                WriteRun(runSpace, run());
+                runOpen = false;
+            }
+            WritePlain(space, word, bytes);
+            pos = wordEnd;
         }
         if (runOpen) {
-            WriteRun(runSpace, run);
+            WriteRun(runSpace, run());
         }
         return FWriter.Take();
     }
 
 private:
-    bool NeedsEncoding(const QString& word) const {
-        for (const char c : Bytes(word)) {
+    bool NeedsEncoding(const QByteArray& bytes) const {
+        for (const char c : bytes) {
             if (c < 32 || c > 126 || (c == '=' && !FEqualsIsPrintable) ||
                 FSpecials.contains(QLatin1Char(c))) {
                 return true;
@@ -127,20 +139,28 @@ private:
         return false;
     }
 
-    static bool CanFoldAt(const QString& space) { return !space.isEmpty() && IsBlank(space[0]); }
+    // Whitespace is ASCII, so its Latin-1 form is its bytes.
+    void AppendLatin1(QStringView text) {
+        QByteArray bytes(text.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            bytes[i] = char(text[i].unicode());
+        }
+        FWriter.Append(bytes);
+    }
+
+    static bool CanFoldAt(QStringView space) { return !space.isEmpty() && IsBlank(space[0]); }
 
     // Writes the blanks before a word, folding the line in front of them when the word would pass the
     // limit on this line but not on a new one.
-    void WriteSpace(const QString& space, qsizetype wordLength) {
+    void WriteSpace(QStringView space, qsizetype wordLength) {
         if (wordLength + space.size() > FWriter.Room() && CanFoldAt(space) &&
             space.size() + wordLength <= IdCoderHeader::MaxLineLength) {
             FWriter.Append("\r\n");
         }
-        FWriter.Append(space.toLatin1());
+        AppendLatin1(space);
     }
 
-    void WritePlain(const QString& space, const QString& word) {
-        const QByteArray bytes = Bytes(word);
+    void WritePlain(QStringView space, QStringView word, const QByteArray& bytes) {
         const bool fitsHere = bytes.size() <= FWriter.RoomAfter(space.toLatin1());
         const bool fitsFolded =
             CanFoldAt(space) && space.size() + bytes.size() <= IdCoderHeader::MaxLineLength;
@@ -153,9 +173,9 @@ private:
         FWriter.Append(bytes);
     }
 
-    void WriteRun(const QString& space, const QString& run) {
+    void WriteRun(QStringView space, QStringView run) {
         if (FEncoding != 'B' && FEncoding != 'Q') {
-            FWriter.Append(space.toLatin1());
+            AppendLatin1(space);
             FWriter.Append(FStart + "?=");
             return;
         }
@@ -174,8 +194,11 @@ private:
     }
 
     QByteArray Word(QStringView text) const {
-        const QByteArray bytes = Bytes(text.toString());
-        return FStart + (FEncoding == 'B' ? bytes.toBase64() : QEncoded(bytes)) + "?=";
+        const QByteArray bytes = Bytes(text);
+        const QByteArray data = FEncoding == 'B' ? bytes.toBase64() : QEncoded(bytes);
+        QByteArray word;
+        word.reserve(FStart.size() + data.size() + 2);
+        return word.append(FStart).append(data).append("?=");
     }
 
     QByteArray QEncoded(const QByteArray& bytes) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,18 +72,28 @@ QString Quoted(const QString& text) {
     return u'"' + s + u'"';
 }
 
-// "Name: value" folded before a blank so that lines keep to 78 characters where they can and never
-// pass 998. Existing folding in the value is kept.
-QByteArray FoldHeader(const QString& name, const QByteArray& value) {
-    const QByteArray whole = name.toLatin1() + ": " + value;
-    QByteArray out;
-    for (QByteArray line : whole.split('\n')) {
+// Appends "Name: value" folded before a blank so that lines keep to 78 characters where they can and
+// never pass 998. Existing folding in the value is kept.
+void FoldHeader(QByteArray& out, QByteArrayView name, QByteArrayView value) {
+    const qsizetype length = name.size() + 2 + value.size();
+    // A short line as it stands (a CR at the end of a line is dropped below).
+    if (length <= FoldLength && !value.contains('\n') && !value.endsWith('\r')) {
+        out.append(name).append(": ").append(value).append("\r\n");
+        return;
+    }
+    QByteArray whole;
+    whole.reserve(length);
+    whole.append(name).append(": ").append(value);
+    QByteArrayView rest(whole);
+    for (bool firstLine = true;; firstLine = false) {
+        const qsizetype lineFeed = rest.indexOf('\n');
+        QByteArrayView line = lineFeed < 0 ? rest : rest.first(lineFeed);
         if (line.endsWith('\r'))
             line.chop(1);
-        if (!out.isEmpty())
+        if (!firstLine)
             out += "\r\n";
         // The first fold point lies past "Name: ", so no header starts with a fold.
-        const qsizetype first = out.isEmpty() ? name.size() + 2 : 1;
+        const qsizetype first = firstLine ? name.size() + 2 : 1;
         while (line.size() > FoldLength) {
             qsizetype cut = -1;
             for (qsizetype i = FoldLength; i > first && cut < 0; --i)
@@ -95,27 +106,72 @@ QByteArray FoldHeader(const QString& name, const QByteArray& value) {
                         cut = i;
             if (cut < 0 || cut > MaxLineLength)
                 break;
-            out += line.left(cut) + "\r\n";
-            line = line.mid(cut);
+            out.append(line.first(cut)).append("\r\n");
+            line = line.sliced(cut);
         }
         if (line.size() > MaxLineLength)
             throw EIdMessageError(
                 QStringLiteral(
                     "The mail cannot be sent: the header %1 has a line longer than 998 characters.")
-                    .arg(name));
+                    .arg(QString::fromLatin1(name)));
         out += line;
+        if (lineFeed < 0)
+            break;
+        rest = rest.sliced(lineFeed + 1);
     }
-    return out + "\r\n";
+    out += "\r\n";
 }
 
-QString RfcDate(const QDateTime& date) {
-    const QDateTime local = date.isValid() ? date : QDateTime::currentDateTime();
+void AppendTwoDigits(QByteArray& out, int n) {
+    out += char('0' + n / 10);
+    out += char('0' + n % 10);
+}
+
+// "Mon, 5 Feb 2024 09:03:07 +0900" in the offset of the date's own zone.
+QByteArray RfcDate(const QDateTime& local) {
+    static constexpr const char* Days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const int offset = local.offsetFromUtc() / 60;
-    const QString zone = QStringLiteral("%1%2%3")
-                             .arg(QChar(offset < 0 ? u'-' : u'+'))
-                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
-                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
-    return QLocale::c().toString(local, QStringLiteral("ddd, d MMM yyyy hh:mm:ss ")) + zone;
+    const QDate day = local.date();
+    const QTime time = local.time();
+    QByteArray out;
+    if (day.year() >= 1000 && day.year() <= 9999) {
+        out.append(Days[day.dayOfWeek() - 1]).append(", ").append(QByteArray::number(day.day()));
+        out.append(' ').append(Months[day.month() - 1]).append(' ').append(QByteArray::number(day.year()));
+        out += ' ';
+        AppendTwoDigits(out, time.hour());
+        out += ':';
+        AppendTwoDigits(out, time.minute());
+        out += ':';
+        AppendTwoDigits(out, time.second());
+        out += ' ';
+    } else {
+        out = QLocale::c().toString(local, QStringLiteral("ddd, d MMM yyyy hh:mm:ss ")).toLatin1();
+    }
+    out += offset < 0 ? '-' : '+';
+    AppendTwoDigits(out, qAbs(offset) / 60);
+    AppendTwoDigits(out, qAbs(offset) % 60);
+    return out;
+}
+
+// The date, or for an invalid one the time of writing. The text of the current time is kept for the
+// rest of its second: working out the local time asks the system for its zone each time.
+QByteArray DateText(const QDateTime& date) {
+    if (date.isValid())
+        return RfcDate(date);
+    struct TCache {
+        qint64 Second = std::numeric_limits<qint64>::min();
+        QByteArray Text;
+    };
+    thread_local TCache cache;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = now >= 0 ? now / 1000 : (now - 999) / 1000;
+    if (second != cache.Second) {
+        cache.Text = RfcDate(QDateTime::fromMSecsSinceEpoch(now));
+        cache.Second = second;
+    }
+    return cache.Text;
 }
 
 // The charset parameter of a content type, or the fallback.
@@ -123,9 +179,12 @@ QString CharSetOf(const QString& contentType, const QString& fallback) {
     const qsizetype at = contentType.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
     if (at < 0)
         return fallback;
-    QString value = contentType.mid(at + 8).section(u';', 0, 0).trimmed();
-    value.remove(u'"');
-    return value.isEmpty() ? fallback : value;
+    QStringView value = QStringView(contentType).sliced(at + 8);
+    if (const qsizetype end = value.indexOf(u';'); end >= 0)
+        value.truncate(end);
+    QString charSet = value.trimmed().toString();
+    charSet.remove(u'"');
+    return charSet.isEmpty() ? fallback : charSet;
 }
 
 QByteArray TextBody(const QString& body, const QString& charSet) {
@@ -171,10 +230,10 @@ QByteArray Ascii(const QString& s) {
 QByteArray PartBytes(const TIdMessagePart& part, const QString& headerCharSet) {
     QByteArray out;
     if (!part.IsFile) {
-        out += FoldHeader(QStringLiteral("Content-Type"), Ascii(part.ContentType));
-        out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), Ascii(part.ContentTransferEncoding));
+        FoldHeader(out, "Content-Type", Ascii(part.ContentType));
+        FoldHeader(out, "Content-Transfer-Encoding", Ascii(part.ContentTransferEncoding));
         if (!part.ContentDisposition.isEmpty())
-            out += FoldHeader(QStringLiteral("Content-Disposition"), Ascii(part.ContentDisposition));
+            FoldHeader(out, "Content-Disposition", Ascii(part.ContentDisposition));
         return out + "\r\n" + TextBody(part.Body, CharSetOf(part.ContentType, part.CharSet));
     }
     const QByteArray name = FileNameParameter(
@@ -182,9 +241,9 @@ QByteArray PartBytes(const TIdMessagePart& part, const QString& headerCharSet) {
     QString type = part.ContentType.trimmed();
     while (type.endsWith(u';'))
         type.chop(1);
-    out += FoldHeader(QStringLiteral("Content-Type"), Ascii(type) + "; name=" + name);
-    out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), "base64");
-    out += FoldHeader(QStringLiteral("Content-Disposition"), "attachment; filename=" + name);
+    FoldHeader(out, "Content-Type", Ascii(type) + "; name=" + name);
+    FoldHeader(out, "Content-Transfer-Encoding", "base64");
+    FoldHeader(out, "Content-Disposition", "attachment; filename=" + name);
     return out + "\r\n" + Base64Lines(ReadAttachment(part.StoredPathName));
 }
 
@@ -196,17 +255,24 @@ bool IsFieldName(const QString& name) {
     });
 }
 
+// Plain ASCII once line breaks and TABs of folding are left out.
+bool IsPlainAsciiValue(const QString& value) {
+    return std::all_of(value.begin(), value.end(), [](QChar c) {
+        return c == u'\r' || c == u'\n' || c == u'\t' || (c.unicode() >= 0x20 && c.unicode() < 0x7F);
+    });
+}
+
 // A header as given: it must be ASCII already (encoded words where it needs them).
-QByteArray ExtraHeader(const QString& name, const QString& value) {
+void ExtraHeader(QByteArray& out, const QString& name, const QString& value) {
     CheckHeaderText(name, QStringLiteral("a header name"));
     CheckHeaderText(value, QStringLiteral("the header %1").arg(name));
     if (!IsFieldName(name))
         throw EIdMessageError(
             QStringLiteral("The mail cannot be sent: \"%1\" is not a valid header name.").arg(name));
-    if (!IsPlainAscii(QString(value).remove(u'\r').remove(u'\n').replace(u'\t', u' ')))
+    if (!IsPlainAsciiValue(value))
         throw EIdMessageError(
             QStringLiteral("The mail cannot be sent: the header %1 is not plain ASCII.").arg(name));
-    return FoldHeader(name, Ascii(value));
+    FoldHeader(out, Ascii(name), Ascii(value));
 }
 
 QByteArray NewBoundary() {
@@ -242,18 +308,18 @@ QString TIdMessage::GetExtraHeader(const QString& name) const {
 QByteArray TIdMessage::SaveToBytes() const {
     const QString cs = HeaderCharSet.isEmpty() ? CharSet : HeaderCharSet;
     QByteArray out;
-    out += FoldHeader(QStringLiteral("From"), EncodeAddressList({From}, cs, "From"));
+    out.reserve(1024 + (MessageParts.empty() ? Body.size() * 3 : 0));
+    FoldHeader(out, "From", EncodeAddressList({From}, cs, "From"));
     CheckHeaderText(Subject, QStringLiteral("the subject"));
-    out += FoldHeader(QStringLiteral("Subject"),
-                      IdCoderHeader::EncodeHeader(Subject, u"", 'B', cs, Offset("Subject")));
+    FoldHeader(out, "Subject", IdCoderHeader::EncodeHeader(Subject, u"", 'B', cs, Offset("Subject")));
     if (!Recipients.isEmpty())
-        out += FoldHeader(QStringLiteral("To"), EncodeAddressList(Recipients, cs, "To"));
+        FoldHeader(out, "To", EncodeAddressList(Recipients, cs, "To"));
     if (!CCList.isEmpty())
-        out += FoldHeader(QStringLiteral("Cc"), EncodeAddressList(CCList, cs, "Cc"));
+        FoldHeader(out, "Cc", EncodeAddressList(CCList, cs, "Cc"));
     for (const TIdEmailAddressItem& item : BccList)
         CheckAddress(item.Address);
-    out += FoldHeader(QStringLiteral("Date"), Ascii(RfcDate(Date)));
-    out += FoldHeader(QStringLiteral("MIME-Version"), "1.0");
+    FoldHeader(out, "Date", DateText(Date));
+    FoldHeader(out, "MIME-Version", "1.0");
     QByteArray boundary;
     QList<QByteArray> parts;
     if (!MessageParts.empty()) {
@@ -263,24 +329,23 @@ QByteArray TIdMessage::SaveToBytes() const {
             boundary = NewBoundary();
         while (std::any_of(parts.begin(), parts.end(),
                            [&](const QByteArray& p) { return p.contains(boundary); }));
-        out +=
-            FoldHeader(QStringLiteral("Content-Type"), Ascii(ContentType) + "; boundary=\"" + boundary + '"');
+        FoldHeader(out, "Content-Type", Ascii(ContentType) + "; boundary=\"" + boundary + '"');
     } else {
-        out += FoldHeader(QStringLiteral("Content-Type"), Ascii(ContentType));
+        FoldHeader(out, "Content-Type", Ascii(ContentType));
     }
-    out += FoldHeader(QStringLiteral("Content-Transfer-Encoding"), Ascii(ContentTransferEncoding));
+    FoldHeader(out, "Content-Transfer-Encoding", Ascii(ContentTransferEncoding));
     if (!MailAgent.isEmpty())
-        out += ExtraHeader(QStringLiteral("X-Mailer"), MailAgent);
+        ExtraHeader(out, QStringLiteral("X-Mailer"), MailAgent);
     for (const auto& [name, value] : FExtraHeaders)
-        out += ExtraHeader(name, value);
+        ExtraHeader(out, name, value);
     out += "\r\n";
     if (MessageParts.empty())
-        return out + TextBody(Body, CharSetOf(ContentType, CharSet));
+        return out += TextBody(Body, CharSetOf(ContentType, CharSet));
     out += "This is a multi-part message in MIME format\r\n";
     // The CR LF before each delimiter belongs to the delimiter, not to the part.
     for (const QByteArray& part : parts)
-        out += "\r\n--" + boundary + "\r\n" + part;
-    return out + "\r\n--" + boundary + "--\r\n";
+        out.append("\r\n--").append(boundary).append("\r\n").append(part);
+    return out.append("\r\n--").append(boundary).append("--\r\n");
 }
 
 QByteArray TIdMessage::EnvelopeFrom() const {

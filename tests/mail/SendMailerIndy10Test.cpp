@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QSysInfo>
+#include <QTimeZone>
 #include <functional>
 
 #include "FakeByteStreamHelper.h"
@@ -367,6 +368,34 @@ TEST_F(SenderDialogue, UnsafeHeadersOrAddressesFailTheMailUnsent) {
     TIdMessage folded = SimpleMessage();
     folded.SetExtraHeader("X-Note", "a\r\n b");  // folding is no line break of its own
     EXPECT_TRUE(folded.SaveToBytes().contains("X-Note: a\r\n b\r\n"));
+}
+
+// The Date header in the offset of the message's date; without a date, the time of writing.
+TEST(IdMessage, DateHeader) {
+    const struct {
+        QDateTime date;
+        QByteArray line;
+    } cases[] = {
+        {QDateTime(QDate(2024, 2, 5), QTime(9, 3, 7), QTimeZone(9 * 3600)),
+         "Date: Mon, 5 Feb 2024 09:03:07 +0900"},
+        {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), QTimeZone(-(4 * 3600 + 30 * 60))),
+         "Date: Fri, 31 Dec 1999 23:59:59 -0430"},
+        {QDateTime(QDate(2000, 2, 29), QTime(0, 0), QTimeZone::utc()),
+         "Date: Tue, 29 Feb 2000 00:00:00 +0000"},
+    };
+    for (const auto& c : cases) {
+        TIdMessage m = SimpleMessage();
+        m.Date = c.date;
+        EXPECT_TRUE(m.SaveToBytes().contains("\r\n" + c.line + "\r\n")) << c.line.constData();
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray bytes = SimpleMessage().SaveToBytes();
+        const qsizetype at = bytes.indexOf("\r\nDate: ") + 8;
+        const QDateTime written = QDateTime::fromString(
+            QString::fromLatin1(bytes.mid(at, bytes.indexOf('\r', at) - at)), Qt::RFC2822Date);
+        ASSERT_TRUE(written.isValid()) << bytes.constData();
+        EXPECT_LE(qAbs(written.secsTo(QDateTime::currentDateTime())), 2);
+    }
 }
 
 // With PIPELINING the envelope goes out in one write (DATA with it for a single recipient); the
