@@ -65,16 +65,16 @@ void TSendMailerIndy10::Connect() {
     FSecured = false;
     std::unique_ptr<IByteStream> stream = CreateStream();
     stream->SetPump([this] { IdSMTPOnWork(); });
-    FIdSMTP = std::make_unique<TSmtpClient>(std::move(stream), FTimeouts,
-                                            [this](bool sent, const QByteArray& data) {
-                                                if (FListeners.empty())
-                                                    return;
-                                                const QString text = QString::fromUtf8(data);
-                                                if (sent)
-                                                    IdLogEventOnSent(this, QString(), text);
-                                                else
-                                                    IdLogEventOnReceived(this, QString(), text);
-                                            });
+    FIdSMTP =
+        std::make_unique<TSmtpClient>(std::move(stream), FTimeouts, [this](bool sent, QByteArrayView data) {
+            if (FListeners.empty())
+                return;
+            const QString text = QString::fromUtf8(data);
+            if (sent)
+                IdLogEventOnSent(this, QString(), text);
+            else
+                IdLogEventOnReceived(this, QString(), text);
+        });
     FIdSMTP->Connect(FHost, CheckPort(FPort), HeloName());
 }
 

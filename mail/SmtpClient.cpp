@@ -14,7 +14,7 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-QByteArray Chomp(QByteArray line) {
+QByteArrayView Chomp(QByteArrayView line) {
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return line;
@@ -48,7 +48,7 @@ QString Verb(const QByteArray& command) {
 QByteArrayList TSmtpReply::Texts() const {
     QByteArrayList texts;
     for (const QByteArray& line : Lines)
-        texts << Chomp(line.mid(4));
+        texts << Chomp(line.mid(4)).toByteArray();
     return texts;
 }
 
@@ -78,22 +78,29 @@ void TSmtpClient::WriteLogged(QByteArrayView data, int timeoutMs) {
     if (!FConnected)
         throw EIdSocketError(QStringLiteral("Not connected."));
     if (FLog)
-        FLog(true, data.toByteArray());
+        FLog(true, data);
     FStream->Write(data, timeoutMs);
+}
+
+void TSmtpClient::LogReply(const TSmtpReply& reply) const {
+    if (!FLog)
+        return;
+    if (reply.Lines.size() == 1)
+        FLog(false, reply.Lines.first());
+    else
+        FLog(false, reply.Raw());
 }
 
 TSmtpReply TSmtpClient::ReadReply(int timeoutMs) {
     TSmtpReply reply;
     for (;;) {
-        QByteArray line = FStream->ReadLine(timeoutMs);
-        reply.Lines << line;
-        const QByteArray text = Chomp(line);
+        reply.Lines << FStream->ReadLine(timeoutMs);
+        const QByteArrayView text = Chomp(reply.Lines.last());
         const bool wellFormed = text.size() >= 3 && IsDigit(text[0]) && IsDigit(text[1]) &&
                                 IsDigit(text[2]) && (text.size() == 3 || text[3] == ' ' || text[3] == '-');
-        const int code = wellFormed ? text.left(3).toInt() : 0;
+        const int code = wellFormed ? (text[0] - '0') * 100 + (text[1] - '0') * 10 + (text[2] - '0') : 0;
         if (!wellFormed || (reply.Code && code != reply.Code) || reply.Lines.size() > MaxReplyLines) {
-            if (FLog)
-                FLog(false, reply.Raw());
+            LogReply(reply);
             Close();
             throw EIdReplyError(QStringLiteral("Invalid SMTP reply: %1").arg(QString::fromUtf8(text)), 0,
                                 reply.Raw());
@@ -102,8 +109,7 @@ TSmtpReply TSmtpClient::ReadReply(int timeoutMs) {
         if (text.size() == 3 || text[3] == ' ')
             break;
     }
-    if (FLog)
-        FLog(false, reply.Raw());
+    LogReply(reply);
     return reply;
 }
 
@@ -171,7 +177,8 @@ bool TSmtpClient::IsTls() const {
 
 bool TSmtpClient::HasCapability(const QByteArray& keyword) const {
     for (const QByteArray& line : FCapabilities) {
-        const QByteArray word = line.split(' ').value(0);
+        const qsizetype blank = line.indexOf(' ');
+        const QByteArrayView word = blank < 0 ? QByteArrayView(line) : QByteArrayView(line).first(blank);
         if (word.compare(keyword, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -250,12 +257,19 @@ QByteArray TSmtpClient::DotStuff(const QByteArray& message) {
     char* o = out.data();
     const char* p = message.constData();
     const char* const end = p + message.size();
+    const auto find = [end](const char* from, char c) {
+        const void* found = memchr(from, c, size_t(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    // Kept between lines, so that bare CRs do not make each line search to the same LF again.
+    const char* lf = find(p, '\n');
     while (p < end) {
         if (*p == '.')
             *o++ = '.';
-        const char* q = p;
-        while (q < end && *q != '\r' && *q != '\n')
-            ++q;
+        if (lf < p)
+            lf = find(p, '\n');
+        const void* cr = memchr(p, '\r', size_t(lf - p));
+        const char* q = cr ? static_cast<const char*>(cr) : lf;
         memcpy(o, p, size_t(q - p));
         o += q - p;
         *o++ = '\r';
@@ -293,12 +307,18 @@ void TSmtpClient::Envelope(const QByteArray& from, const QByteArrayList& recipie
     } else {
         if (!FConnected)
             throw EIdSocketError(QStringLiteral("Not connected."));
-        FStream->Write(commands.join("\r\n") + "\r\n", FTimeouts.Command);
+        QByteArray group;
+        for (const QByteArray& command : commands)
+            group.append(command).append("\r\n");
+        FStream->Write(group, FTimeouts.Command);
         std::optional<EIdReplyError> refusal;
         int lastCode = 0;
+        qsizetype at = 0;
         for (const QByteArray& command : commands) {
+            const QByteArrayView line = QByteArrayView(group).sliced(at, command.size() + 2);
+            at += line.size();
             if (FLog)
-                FLog(true, command + "\r\n");
+                FLog(true, line);
             const bool data = command == "DATA";
             const TSmtpReply reply = ReadReply(data ? FTimeouts.Data : FTimeouts.Command);
             lastCode = reply.Code;

@@ -30,7 +30,7 @@ class TSmtpClient {
 public:
     // Every piece of protocol text as written (sent true) or read: one command line, one block of
     // message content, or one whole reply.
-    using TLogHook = std::function<void(bool sent, const QByteArray& data)>;
+    using TLogHook = std::function<void(bool sent, QByteArrayView data)>;
     static constexpr int DataBlockSize = 64 * 1024;
 
     TSmtpClient(std::unique_ptr<IByteStream> stream, const TMailTimeouts& timeouts, TLogHook log);
@@ -62,6 +62,7 @@ public:
 
 private:
     TSmtpReply ReadReply(int timeoutMs);
+    void LogReply(const TSmtpReply& reply) const;
     TSmtpReply Command(const QByteArray& line, int timeoutMs);
     // Command whose reply must be one of the codes (a code below 10 matches its class, 2 = 2xx).
     TSmtpReply Expect(const QByteArray& line, int timeoutMs, std::initializer_list<int> codes);

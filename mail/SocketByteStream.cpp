@@ -87,6 +87,8 @@ struct TSocketByteStream::Data {
     TPump Pump;
     QByteArray Buffer;  // read but not yet handed out
     qsizetype BufferPos = 0;
+    // Written since the last read: the answer takes a round trip, so a read would only find nothing.
+    bool AwaitingPeer = false;
     std::unique_ptr<SSL_CTX, TSslCtxDeleter> Ctx;
     std::unique_ptr<SSL, TSslDeleter> Ssl;
 
@@ -132,6 +134,9 @@ struct TSocketByteStream::Data {
     // Appends what the socket holds to the buffer, waiting for at least one byte.
     void Fill(TClock::time_point deadline) {
         char chunk[16384];
+        if (AwaitingPeer && !(Ssl && SSL_pending(Ssl.get()) > 0))
+            Wait(POLLIN, deadline);
+        AwaitingPeer = false;
         for (;;) {
             if (Ssl) {
                 ERR_clear_error();
@@ -275,6 +280,7 @@ QByteArray TSocketByteStream::ReadLine(int timeoutMs) {
 void TSocketByteStream::Write(QByteArrayView data, int timeoutMs) {
     if (d->Fd < 0)
         throw EIdSocketError(QStringLiteral("Not connected."));
+    d->AwaitingPeer = true;
     const auto deadline = Data::Deadline(timeoutMs);
     qsizetype done = 0;
     while (done < data.size()) {
@@ -343,6 +349,7 @@ void TSocketByteStream::Close() {
     d->CloseFd();
     d->Buffer.clear();
     d->BufferPos = 0;
+    d->AwaitingPeer = false;
 }
 
 bool TSocketByteStream::IsOpen() const {
