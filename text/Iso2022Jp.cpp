@@ -1,5 +1,6 @@
 #include "text/Iso2022Jp.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct TJisTable {
         for (const auto& [c, code] : standard)
             if (FromUnicode[c] == 0)
                 FromUnicode[c] = code;
+        // ASCII and half-width katakana are written in sets of their own: a run of JIS X 0208 ends
+        // at them by this table alone.
+        std::fill(FromUnicode.begin(), FromUnicode.begin() + 0x80, 0);
+        std::fill(FromUnicode.begin() + HalfWidthFirst, FromUnicode.begin() + HalfWidthLast + 1, 0);
     }
 };
 
@@ -99,14 +104,9 @@ public:
             *FPos++ = char(text[i]);
         return end;
     }
-    // Writes the run of text from i that JIS X 0208 holds as it stands (no ASCII, no half-width
-    // katakana) and returns where it ends.
+    // Writes the run of text from i that JIS X 0208 holds as it stands and returns where it ends.
     qsizetype KanjiRun(const char16_t* text, qsizetype i, qsizetype n, const quint16* fromUnicode) {
-        const auto codeAt = [&](qsizetype k) -> quint16 {
-            const char16_t c = text[k];
-            return c >= 0x80 && (c < HalfWidthFirst || c > HalfWidthLast) ? fromUnicode[c] : 0;
-        };
-        quint16 code = codeAt(i);
+        quint16 code = fromUnicode[text[i]];
         if (!code)
             return i;
         Reserve(2 * (n - i));
@@ -114,7 +114,7 @@ public:
         do {
             *FPos++ = char(code >> 8);
             *FPos++ = char(code & 0xFF);
-        } while (++i < n && (code = codeAt(i)) != 0);
+        } while (++i < n && (code = fromUnicode[text[i]]) != 0);
         return i;
     }
     void Ascii(char b) {
