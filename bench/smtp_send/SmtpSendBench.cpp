@@ -3,24 +3,39 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <vector>
 
 #include "mail/MailData.h"
 #include "mail/SendMailerIndy10.h"
 
 namespace {
 
-// The same texts as py_send.py builds.
-IMailDataPtr BuildMail(int i) {
-    IMailDataPtr mail = EMail::CreateMailData();
-    mail->SetFrom(
-        EMail::CreateMailAddressPair(QStringLiteral("山田 太郎"), QStringLiteral("yamada@example.jp")));
-    mail->AddRecipients(QStringLiteral("顧客 %1 様").arg(i), QStringLiteral("customer%1@example.jp").arg(i));
-    mail->SetSubject(QStringLiteral("【ご案内】第%1回 説明会のお知らせ").arg(i));
+// The texts of one mail, the same as py_send.py's. They are made before the timing starts (making
+// them is the merge, which bench/mail_build measures): both sides time building the message from
+// them and sending it.
+struct TTexts {
+    QString ToName;
+    QString ToAddress;
+    QString Subject;
+    QString Body;
+};
+
+TTexts Texts(int i) {
     QString body = QStringLiteral("顧客 %1 様\r\n\r\n").arg(i);
     for (int line = 0; line < 20; ++line)
         body += QStringLiteral("いつもお世話になっております。説明会のご案内を申し上げます。第%1行\r\n")
                     .arg(line);
-    mail->SetBody(body);
+    return {QStringLiteral("顧客 %1 様").arg(i), QStringLiteral("customer%1@example.jp").arg(i),
+            QStringLiteral("【ご案内】第%1回 説明会のお知らせ").arg(i), body};
+}
+
+IMailDataPtr BuildMail(const TTexts& texts) {
+    IMailDataPtr mail = EMail::CreateMailData();
+    mail->SetFrom(
+        EMail::CreateMailAddressPair(QStringLiteral("山田 太郎"), QStringLiteral("yamada@example.jp")));
+    mail->AddRecipients(texts.ToName, texts.ToAddress);
+    mail->SetSubject(texts.Subject);
+    mail->SetBody(texts.Body);
     return mail;
 }
 
@@ -37,13 +52,15 @@ int main(int argc, char** argv) {
     sender.SetSmtp(tls ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1"), port, tls ? 1 : 0,
                    QStringLiteral("bench"), QStringLiteral("bench-password"));
     sender.SetXMailer(QStringLiteral("Pelmora bench"));
+    std::vector<TTexts> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back(Texts(i));
     QElapsedTimer timer;
     timer.start();
     try {
         sender.Connect();
-        // Each mail is built from its data inside the timing, as py_send.py builds its messages.
-        for (int i = 0; i < count; ++i)
-            sender.Send(*BuildMail(i), 50220);
+        for (const TTexts& mail : texts)
+            sender.Send(*BuildMail(mail), 50220);
         sender.Disconnect();
     } catch (const std::exception& e) {
         fprintf(stderr, "send failed: %s\n", e.what());
