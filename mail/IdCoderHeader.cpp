@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "mail/IdHeaderCoder.h"
+#include "mail/TextLines.h"
 #include "text/Utility.h"
 
 namespace {
@@ -379,15 +380,9 @@ qsizetype FirstLineLength(const QByteArray& text) {
 }  // namespace
 
 void IdCoderHeader::CheckLineBreaks(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 2 < text.size() && text[i + 1] == u'\n' && IsBlank(text[i + 2])) {
-            ++i;  // folding: the blank goes on the next line
-        } else if (IsLineBreak(text[i])) {
-            throw EHeaderLineBreak(
-                QStringLiteral("ヘッダーの値 \"%1\" に改行が含まれているため送信できません。")
-                    .arg(TUtility::DeleteReturn(text)));
-        }
-    }
+    if (TTextLines::HasUnfoldedLineBreak(text))
+        throw EHeaderLineBreak(QStringLiteral("ヘッダーの値 \"%1\" に改行が含まれているため送信できません。")
+                                   .arg(TUtility::DeleteReturn(text)));
 }
 
 QByteArray IdCoderHeader::EncodeAddressItem(const TMailboxText::TMailbox& item, char encoding,

@@ -12,6 +12,7 @@
 
 #include "mail/IdCoderHeader.h"
 #include "mail/IdException.h"
+#include "mail/TextLines.h"
 #include "text/CodePage.h"
 #include "text/StringUtils.h"
 
@@ -26,17 +27,8 @@ quint16 CodePageOf(const QString& charSet) {
 
 // A line break may stand in a header text only as folding: CR LF followed by a blank or TAB.
 void CheckHeaderText(const QString& text, const QString& what) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n' && c != QChar(0))
-            continue;
-        const bool folding = c == u'\r' && i + 2 < text.size() && text[i + 1] == u'\n' &&
-                             (text[i + 2] == u' ' || text[i + 2] == u'\t');
-        if (!folding)
-            throw EIdMessageError(
-                QStringLiteral("The mail cannot be sent: %1 holds a line break.").arg(what));
-        ++i;
-    }
+    if (text.contains(QChar(0)) || TTextLines::HasUnfoldedLineBreak(text))
+        throw EIdMessageError(QStringLiteral("The mail cannot be sent: %1 holds a line break.").arg(what));
 }
 
 void CheckAddress(const QString& address) {

@@ -46,20 +46,6 @@ QString JoinLines(const QStringList& lines) {
 }
 
 // A CR or LF that is not part of a fold (CR LF followed by a blank or TAB).
-bool HasUnfoldedLineBreak(const QString& s) {
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == u'\n')
-            return true;
-        if (c != u'\r')
-            continue;
-        if (i + 2 >= s.size() || s[i + 1] != u'\n' || (s[i + 2] != u' ' && s[i + 2] != u'\t'))
-            return true;
-        i += 2;
-    }
-    return false;
-}
-
 bool HasLineBreak(const QString& s) {
     return s.contains(u'\r') || s.contains(u'\n');
 }
@@ -69,7 +55,7 @@ QString Unsendable(const QString& what) {
 }
 
 void CheckPair(const IMailAddressPair& pair, const QString& place, QStringList& errors) {
-    if (HasUnfoldedLineBreak(pair.GetName()))
+    if (TTextLines::HasUnfoldedLineBreak(pair.GetName()))
         errors += Unsendable(QStringLiteral("%1「%2」の名前").arg(place, pair.GetAddress()));
     if (HasLineBreak(pair.GetAddress()))
         errors += Unsendable(QStringLiteral("%1のメールアドレス").arg(place));
@@ -98,21 +84,8 @@ struct TIniList {
 
     // Removes the numbered keys of entries at or past count, left from a longer list.
     void DeleteStale(TMemIniFile& ini, const QString& section, int count) const {
-        for (const QString& key : ini.ReadSection(section)) {
-            for (const char* field : Fields) {
-                const QString stem = QLatin1String(Prefix) + QLatin1String(field);
-                if (key.size() <= stem.size() || !key.startsWith(stem, Qt::CaseInsensitive))
-                    continue;
-                const QStringView digits = QStringView(key).mid(stem.size());
-                if (!std::all_of(digits.begin(), digits.end(),
-                                 [](QChar c) { return c >= u'0' && c <= u'9'; }))
-                    continue;
-                bool ok = false;
-                const int index = digits.toInt(&ok);
-                if (!ok || index >= count)
-                    ini.DeleteKey(section, key);
-            }
-        }
+        for (const char* field : Fields)
+            ini.DeleteNumberedKeys(section, QLatin1String(Prefix) + QLatin1String(field), count);
     }
 };
 
@@ -312,14 +285,14 @@ QStringList TMailData::GetLineBreakErrors() const {
         CheckPair(*pair, QStringLiteral("CC"), errors);
     for (const IMailAddressPairPtr& pair : FBcc)
         CheckPair(*pair, QStringLiteral("BCC"), errors);
-    if (HasUnfoldedLineBreak(FSubject))
+    if (TTextLines::HasUnfoldedLineBreak(FSubject))
         errors += Unsendable(QStringLiteral("件名"));
     for (const QString& line : FHeader) {
         const qsizetype eq = line.indexOf(u'=');
         const QString name = eq < 0 ? line : line.left(eq);
         if (HasLineBreak(name))
             errors += Unsendable(QStringLiteral("追加ヘッダーの名前"));
-        else if (eq >= 0 && HasUnfoldedLineBreak(line.mid(eq + 1)))
+        else if (eq >= 0 && TTextLines::HasUnfoldedLineBreak(line.mid(eq + 1)))
             errors += Unsendable(QStringLiteral("追加ヘッダー「%1」の値").arg(name));
     }
     if (HasLineBreak(FMessageId))

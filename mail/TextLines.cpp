@@ -45,3 +45,17 @@ QString TTextLines::TrimRightControls(QStringView text) {
         --end;
     return text.left(end).toString();
 }
+
+bool TTextLines::HasUnfoldedLineBreak(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n')
+            return true;
+        if (c != u'\r')
+            continue;
+        if (i + 2 >= text.size() || text[i + 1] != u'\n' || (text[i + 2] != u' ' && text[i + 2] != u'\t'))
+            return true;
+        i += 2;
+    }
+    return false;
+}

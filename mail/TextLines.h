@@ -14,4 +14,8 @@ public:
     // its end.
     static QString TrimControls(QStringView text);
     static QString TrimRightControls(QStringView text);
+
+    // Whether the text holds a CR or LF that is not folding (CR LF followed by a blank or a tab): such a
+    // line break would start a new header line.
+    static bool HasUnfoldedLineBreak(QStringView text);
 };
