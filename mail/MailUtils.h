@@ -7,7 +7,7 @@
 // Stateless text functions for mail addresses, message ids and header texts.
 class TMailUtils {
 public:
-    // A plain check of addr-spec characters: one "@" with a non-blank local part of
+    // A plain check of address characters: one "@" with a non-blank local part of
     // A-Z a-z 0-9 and _!#$%&*+-/=?^{|}~. before it and a domain of A-Z a-z 0-9 _ . - after it.
     static bool IsMailAddress(const QString& s);
     // "<yyyymmddhhnnsszzz.IIII.base64(local part)@domain>" with i in upper-case hexadecimal.
