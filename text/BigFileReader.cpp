@@ -3,7 +3,7 @@
 #include <QFile>
 #include <algorithm>
 
-#include "text/Exception.h"
+#include "platform/Exception.h"
 
 namespace {
 

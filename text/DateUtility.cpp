@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "text/Exception.h"
+#include "platform/Exception.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/Exception.h"
 #include "text/ArgsParser.h"
-#include "text/CommaText.h"
-#include "text/Exception.h"
+#include "text/ini/CommaText.h"
 
 namespace {
 

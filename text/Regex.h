@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "text/Exception.h"
+#include "platform/Exception.h"
 
 // A pattern that cannot be compiled, or a match that hit the match or depth limit.
 class ERegexError : public Exception {

@@ -5,11 +5,11 @@
 #include <array>
 #include <utility>
 
-#include "text/CodePage.h"
+#include "platform/Exception.h"
 #include "text/EastAsianWidth.h"
-#include "text/Exception.h"
 #include "text/RawByteStringsEnumerator.h"
-#include "text/StringUtils.h"
+#include "text/encoding/CodePage.h"
+#include "text/encoding/StringUtils.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "text/CodePage.h"
 #include "text/EastAsianWidth.h"
-#include "text/EncodeDetect.h"
 #include "text/StringSearch.h"
-#include "text/StringUtils.h"
 #include "text/Utility.h"
+#include "text/encoding/CodePage.h"
+#include "text/encoding/EncodeDetect.h"
+#include "text/encoding/StringUtils.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-#include "text/Csv.h"
+#include "text/csv/Csv.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

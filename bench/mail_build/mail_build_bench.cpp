@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "mail/CsvMailMaker.h"
-#include "text/Csv.h"
-#include "text/IniFile.h"
+#include "mail/merge/CsvMailMaker.h"
+#include "text/csv/Csv.h"
+#include "text/ini/IniFile.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "mail/MailData.h"
-#include "mail/SendMailerIndy10.h"
+#include "mail/model/MailData.h"
+#include "mail/net/SendMailerIndy10.h"
 
 namespace {
 

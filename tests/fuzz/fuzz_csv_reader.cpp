@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "text/Csv.h"
-#include "text/CsvFileReader.h"
-#include "text/CsvReader.h"
-#include "text/StringUtils.h"
+#include "text/csv/Csv.h"
+#include "text/csv/CsvFileReader.h"
+#include "text/csv/CsvReader.h"
+#include "text/encoding/StringUtils.h"
 
 namespace {
 void Check(bool condition) {

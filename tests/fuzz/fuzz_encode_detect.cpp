@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/EncodeDetect.h"
-#include "text/StringUtils.h"
-#include "text/TextDecoder.h"
+#include "text/encoding/EncodeDetect.h"
+#include "text/encoding/StringUtils.h"
+#include "text/encoding/TextDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "mail/CsvMailMaker.h"
-#include "mail/MailboxText.h"
-#include "mail/ParamTagMaker.h"
-#include "mail/TagScanner.h"
-#include "text/Exception.h"
+#include "mail/merge/CsvMailMaker.h"
+#include "mail/merge/ParamTagMaker.h"
+#include "mail/merge/TagScanner.h"
+#include "mail/mime/MailboxText.h"
+#include "platform/Exception.h"
 
 namespace {
 void Check(bool condition) {

@@ -4,8 +4,8 @@
 
 #include <QBuffer>
 
+#include "platform/Exception.h"
 #include "support/QtPrinters.h"
-#include "text/Exception.h"
 
 TEST(BigFileReader, ReadsBytesAcrossBufferRefillsAndBlocksAtPositions) {
     QByteArray data(2500, '\0');

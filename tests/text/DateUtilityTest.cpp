@@ -3,8 +3,8 @@
 #include <QTimeZone>
 #include <cstdlib>
 
+#include "platform/Exception.h"
 #include "text/DateUtility.h"
-#include "text/Exception.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/Exception.h"
+#include "platform/Exception.h"
 
 namespace {
 

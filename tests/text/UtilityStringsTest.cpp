@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/Exception.h"
 #include "support/QtPrinters.h"
-#include "text/DocumentOpener.h"
-#include "text/Exception.h"
 #include "text/RawByteStringsEnumerator.h"
 #include "text/Utility.h"
+#include "text/system/DocumentOpener.h"
 
 namespace {
 

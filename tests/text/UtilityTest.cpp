@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/QtPrinters.h"
-#include "text/CodePage.h"
 #include "text/EastAsianWidth.h"
+#include "text/encoding/CodePage.h"
 
 namespace {
 

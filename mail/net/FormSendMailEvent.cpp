@@ -1,0 +1,57 @@
+#include "mail/net/FormSendMailEvent.h"
+
+#include "mail/net/SendMailEventLog.h"
+
+namespace {
+
+// Blanks and control characters at both ends.
+QString TrimControls(const QString& s) {
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && s[end - 1].unicode() <= 0x20)
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+}  // namespace
+
+TFormSendMailEvent::TFormSendMailEvent(TSendMailEventLog* sink) : FSink(sink) {}
+
+QString TFormSendMailEvent::Normalise(const QString& data) {
+    QString s = TrimControls(QString(data).replace(QLatin1String("<CR><LF>"), QLatin1String("\r\n")));
+    return TrimControls(s.replace(QLatin1String("<EOL>"), QLatin1String("\r\n")));
+}
+
+void TFormSendMailEvent::OnReceived(const void*, const QString&, const QString& data) {
+    if (FLastDirection == TDirection::Received)
+        return;
+    FLastDirection = TDirection::Received;
+    const QString line = Normalise(data);
+    if (FAuthenticating && !line.startsWith(QLatin1String("334")))
+        FAuthenticating = false;
+    FSink->AddLog(line);
+}
+
+void TFormSendMailEvent::OnSent(const void*, const QString&, const QString& data) {
+    if (FLastDirection == TDirection::Sent)
+        return;
+    FLastDirection = TDirection::Sent;
+    const QString line = Normalise(data);
+    QString text;
+    if (FLastSentText == QLatin1String("DATA")) {
+        text = QStringLiteral(".");
+    } else if (line.startsWith(QLatin1String("AUTH "), Qt::CaseInsensitive)) {
+        FAuthenticating = true;
+        const QString rest = line.mid(5).trimmed();
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        text = QStringLiteral("AUTH ") + (blank < 0 ? rest : rest.left(blank) + QStringLiteral(" ****"));
+    } else if (FAuthenticating) {
+        text = QStringLiteral("****");
+    } else {
+        text = line;
+    }
+    FSink->AddLog(QStringLiteral("> ") + text);
+    FLastSentText = text;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "mail/model/MailData.h"
+#include "mail/net/SendMailer.h"
+
+class TIdMessage;
+class TIdSMTPStatusEvent;
+class TSmtpClient;
+
+// Sends mails over one SMTP connection at a time. Connect greets the server; with authentication
+// on, the first Send of a connection first runs STARTTLS (when offered) and SASL. The connection
+// is closed without QUIT when the next Connect or the destructor replaces it.
+class TSendMailerIndy10 : public TSendMailer {
+public:
+    TSendMailerIndy10();
+    ~TSendMailerIndy10() override;
+
+    void Connect();
+    // Builds the message of the mail in the code page (50220 ISO-2022-JP, else UTF-8) and sends it
+    // over the open connection; raises on failure, also for a mail whose header texts hold line
+    // breaks. The mail counts as sent only when this returns.
+    void Send(const IMailData& mail, int codePage);
+    // The MIME message of one mail.
+    static std::unique_ptr<TIdMessage> CreateMessage(const IMailData& mail, int codePage);
+    // Sends a built message over the open connection; raises on failure. The mail counts as sent
+    // only when this returns.
+    void SendMessage(TIdMessage& message);
+    void Disconnect();
+    bool IsConnected() const;
+
+    // The listener list; listeners are not owned.
+    void AddListener(TIdSMTPStatusEvent* listener);
+    void RemoveListener(TIdSMTPStatusEvent* listener);
+    void IdLogEventOnSent(const void* sender, const QString& text, const QString& data);
+    void IdLogEventOnReceived(const void* sender, const QString& text, const QString& data);
+
+private:
+    void IdSMTPOnWork() const { FIdAntiFreeze->Process(); }
+    void SecureAndAuthenticate();
+    static QString HeloName();
+
+    std::unique_ptr<TSmtpClient> FIdSMTP;
+    bool FSecured = false;
+    std::vector<TIdSMTPStatusEvent*> FListeners;
+    int FCodePage = 0;
+};

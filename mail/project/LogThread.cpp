@@ -1,0 +1,267 @@
+#include "mail/project/LogThread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "mail/model/MailData.h"
+#include "platform/Exception.h"
+#include "text/encoding/StringUtils.h"
+
+namespace {
+
+// The first separator of a locale format, or the fallback when it has none that is not a blank
+// (the C locale writes dates as "d MMM yyyy").
+QString SeparatorOf(const QString& format, const QString& fallback) {
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && !c.isLetter()) {
+            return c.isSpace() ? fallback : QString(c);
+        }
+    }
+    return fallback;
+}
+
+QString FormatDate(const QDateTime& date) {
+    const QLocale locale = QLocale::system();
+    const QString d = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+    const QString t = SeparatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
+    return date.toString(QStringLiteral("yyyy'%1'MM'%1'dd HH'%2'mm'%2'ss").arg(d, t));
+}
+
+QString CsvField(const QString& field) {
+    const bool quote = std::any_of(field.cbegin(), field.cend(), [](QChar c) {
+        return c == u'"' || c == u',' || (c.unicode() >= 0x01 && c.unicode() <= 0x20);
+    });
+    if (!quote) {
+        return field;
+    }
+    QString inner = field;
+    return QLatin1Char('"') + inner.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// One attempt; returns the reason of a failure, empty on success.
+QString AppendOnce(const QString& fileName, const QByteArray& bytes) {
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        return QStringLiteral("フォルダ「%1」を作成できません。").arg(folder);
+    }
+    QFile file(fileName);
+    // Unbuffered: the line goes out in one write at the end of the file, so lines of writers that
+    // share the file never mix.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        return file.errorString();
+    }
+    if (file.write(bytes) != bytes.size()) {
+        return file.errorString();
+    }
+    file.close();
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
+}  // namespace
+
+TLogData TLogData::Create(const QDateTime& date, const QString& from, const QString& recipient,
+                          const QString& cc, const QString& bcc, const QString& subject,
+                          const QString& body) {
+    return TLogData{date, from, recipient, cc, bcc, subject, body};
+}
+
+TLogData TLogData::Create(const QDateTime& date, const IMailData& mail) {
+    const auto from = mail.GetFrom();
+    return Create(date, from ? from->GetText() : QString(), mail.GetRecipientsText(), mail.GetCcText(),
+                  mail.GetBccText(), mail.GetSubject(), mail.GetBody());
+}
+
+QString TLogData::CommaText() const {
+    QStringList fields;
+    for (const QString& field : {FormatDate(Date), From, Recipient, Cc, Bcc, Subject, Body}) {
+        fields.append(CsvField(field));
+    }
+    return fields.join(QLatin1Char(','));
+}
+
+void TLog::Write(const TLogData& logData) const {
+    QString reason;
+    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+        if (attempt > 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(RetryDelayMs));
+        }
+        const QByteArray bytes = TStringUtils::UnicodeToAnsi(logData.CommaText() + QLatin1String("\r\n"), 0);
+        reason = AppendOnce(FFileName, bytes);
+        if (reason.isEmpty()) {
+            return;
+        }
+    }
+    throw EInOutError(QStringLiteral("送信ログ「%1」に書き込めませんでした。(%2)").arg(FFileName, reason));
+}
+
+void TLogFailureList::Add(const QString& message) {
+    std::lock_guard lock(FMutex);
+    FMessages.append(message);
+}
+
+bool TLogFailureList::IsEmpty() const {
+    std::lock_guard lock(FMutex);
+    return FMessages.isEmpty();
+}
+
+QStringList TLogFailureList::Take() {
+    std::lock_guard lock(FMutex);
+    return std::exchange(FMessages, {});
+}
+
+// Lives as long as the writer thread, which may outlast the handle.
+struct TLogThread::State {
+    QString fileName;
+    std::shared_ptr<TLogFailureList> failures;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<TLogData> queue;
+    std::atomic<bool> finish{false};
+    std::atomic<bool> ended{false};
+    std::thread thread;
+
+    // Every writer started and not yet waited for; at the program's exit it waits for them all.
+    struct Registry {
+        std::mutex mutex;
+        std::list<std::shared_ptr<State>> writers;
+        ~Registry() { WaitForAll(); }
+
+        void Add(std::shared_ptr<State> state) {
+            std::list<std::shared_ptr<State>> done;
+            {
+                std::lock_guard lock(mutex);
+                // Writers that have ended are joined here, so the list does not grow with every batch.
+                for (auto it = writers.begin(); it != writers.end();) {
+                    auto next = std::next(it);
+                    if ((*it)->ended) {
+                        done.splice(done.end(), writers, it);
+                    }
+                    it = next;
+                }
+                writers.push_back(std::move(state));
+            }
+            for (const auto& writer : done) {
+                writer->Join();
+            }
+        }
+        void WaitForAll() {
+            std::list<std::shared_ptr<State>> all;
+            {
+                std::lock_guard lock(mutex);
+                all.swap(writers);
+            }
+            for (const auto& writer : all) {
+                writer->Finish();
+                writer->Join();
+            }
+        }
+    };
+    static Registry& Writers() {
+        static Registry registry;
+        return registry;
+    }
+
+    void Execute();
+    void Finish() {
+        {
+            std::lock_guard lock(mutex);
+            finish = true;
+        }
+        wake.notify_all();
+    }
+    void Join() {
+        std::lock_guard lock(joinMutex);
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+
+private:
+    std::mutex joinMutex;  // WaitFor and WaitForAll may join from two threads
+};
+
+void TLogThread::State::Execute() {
+    const TLog log(fileName);
+    std::unique_lock lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return !queue.empty() || finish; });
+        if (queue.empty()) {
+            break;
+        }
+        const TLogData record = std::move(queue.front());
+        queue.pop_front();
+        // Written outside the lock, so queuing on the user-interface thread never waits for the disk.
+        lock.unlock();
+        try {
+            log.Write(record);
+        } catch (const Exception& e) {
+            failures->Add(e.Message());
+        }
+        lock.lock();
+    }
+    ended = true;
+}
+
+TLogThread::TLogThread(const QString& fileName, std::shared_ptr<TLogFailureList> failures)
+    : FFailures(failures ? std::move(failures) : std::make_shared<TLogFailureList>()),
+      d(std::make_shared<State>()) {
+    d->fileName = fileName;
+    d->failures = FFailures;
+    d->thread = std::thread([state = d] { state->Execute(); });
+    State::Writers().Add(d);
+}
+
+TLogThread::~TLogThread() {
+    d->Finish();
+}
+
+void TLogThread::AddLogData(const TLogData& logData) {
+    {
+        std::lock_guard lock(d->mutex);
+        if (!d->ended) {
+            d->queue.push_back(logData);
+            d->wake.notify_one();
+            return;
+        }
+    }
+    // The writer has already ended: the record is not lost in silence.
+    FFailures->Add(QStringLiteral("送信ログ「%1」の書き込みは終了しています。").arg(d->fileName));
+}
+
+void TLogThread::AddMail(const QDateTime& date, const IMailData& mail) {
+    AddLogData(TLogData::Create(date, mail));
+}
+
+void TLogThread::SetFinishAddingLogData(bool value) {
+    if (value) {
+        d->Finish();
+    } else {
+        d->finish = false;
+    }
+}
+
+bool TLogThread::GetFinishAddingLogData() const {
+    return d->finish;
+}
+
+void TLogThread::WaitFor() {
+    d->Finish();
+    d->Join();
+}
+
+void TLogThread::WaitForAll() {
+    State::Writers().WaitForAll();
+}

@@ -1,0 +1,280 @@
+// The sender against real servers on 127.0.0.1: aiosmtpd with STARTTLS and AUTH, dovecot for POP
+// before SMTP, certificates from a test CA. What arrives is read back by Python's email package.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <tuple>
+
+#include "mail/mime/IdException.h"
+#include "mail/model/MailData.h"
+#include "mail/net/FormSendMailEvent.h"
+#include "mail/net/SendMailerIndy10.h"
+#include "support/Peers.h"
+#include "support/ProtocolLog.h"
+#include "support/QtPrinters.h"
+
+namespace {
+
+const QString User = QStringLiteral("sender@example.jp");
+const QString Password = QStringLiteral("p@ss wörd-秘密");
+// Quotes and a backslash in plain words beside a Japanese one.
+const QString AwkwardName = QStringLiteral("報告 \"v2\" a\\b.txt");
+
+class SmtpPeers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TTestCerts::Get();
+        ASSERT_TRUE(FSpool.isValid() && FFiles.isValid());
+        FSpoolPath = FSpool.path();
+        FAttachment = FFiles.filePath("source.bin");
+        QFile f(FAttachment);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 5000; ++i)
+            f.putChar(char(i * 7));
+    }
+
+    // A peer with the given options; the sender is set up for it.
+    std::unique_ptr<TPeer> StartPeer(QStringList options, int authType, const QString& password = Password) {
+        auto peer = std::make_unique<TPeer>(QStringList{PeerScript("smtp_peer.py"), "--spool", FSpoolPath,
+                                                        "--user", User, "--password", Password} +
+                                            options);
+        FSender.SetSmtp(QStringLiteral("localhost"), peer->Port(), authType, User, password);
+        FSender.SetXMailer(QStringLiteral("Pelmora ver. 1.0.0"));
+        FSender.SetTimeouts(TMailTimeouts::Uniform(20000));  // a test that hangs fails rather than waits
+        FSender.AddListener(&FListener);
+        return peer;
+    }
+    QStringList Tls(const QString& which = "server") const {
+        const TTestCerts& c = TTestCerts::Get();
+        return {"--cert", which == "server" ? c.ServerCert : c.WrongCert, "--key",
+                which == "server" ? c.ServerKey : c.WrongKey};
+    }
+
+    IMailDataPtr JapaneseMail() const {
+        IMailDataPtr mail = EMail::CreateMailData();
+        mail->SetFrom(
+            EMail::CreateMailAddressPair(QStringLiteral("山田 太郎"), QStringLiteral("yamada@example.jp")));
+        mail->AddRecipients(QStringLiteral("鈴木 花子"), QStringLiteral("suzuki@example.jp"));
+        mail->AddRecipients(QStringLiteral("Sales, Tokyo"), QStringLiteral("sales@example.jp"));
+        mail->AddCc(QString(), QStringLiteral("cc@example.jp"));
+        mail->AddBcc(QStringLiteral("秘密"), QStringLiteral("bcc@example.jp"));
+        mail->SetSubject(QStringLiteral("ご案内：第3回 説明会のお知らせ（東京会場）"));
+        mail->SetBody(QStringLiteral(".先頭の行はドットで始まります\r\n本文です。\r\n.\r\n以上\r\n"));
+        mail->AddAttached(EMail::CreateMailDataAttached(FAttachment, QStringLiteral("資料 2024.bin")));
+        mail->AddAttached(EMail::CreateMailDataAttached(FAttachment, AwkwardName));
+        mail->AddHeader(QStringLiteral("x-mailer"), QStringLiteral("Template Mailer 2"));
+        mail->AddHeader(QStringLiteral("X-Note"), QStringLiteral("会員番号 12345"));
+        mail->AddHeader(QStringLiteral("Ｘ－Ｗｉｄｅ"), QStringLiteral("not sent"));
+        mail->AddHeader(QStringLiteral("Reply-To"), QStringLiteral("事務局 <office@example.jp>"));
+        mail->SetMessageId(QStringLiteral("<20240101.000A.eWFtYWRh@example.jp>"));
+        return mail;
+    }
+    void Send(int codePage = 65001) { FSender.Send(*JapaneseMail(), codePage); }
+
+    QJsonObject Envelope(int n) const {
+        QFile f(FSpoolPath + "/" + QString::number(n) + ".json");
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    bool Received(int n) const { return QFile::exists(FSpoolPath + "/" + QString::number(n) + ".eml"); }
+
+    void TearDown() override {
+        const QString all = FLog.Lines.join(u'\n');
+        for (const QString& secret : {Password, QString::fromLatin1(Password.toUtf8().toBase64())})
+            EXPECT_FALSE(all.contains(secret)) << all.toStdString();
+    }
+
+    QTemporaryDir FSpool;
+    QTemporaryDir FFiles;
+    QString FSpoolPath;
+    QString FAttachment;
+    TSendMailerIndy10 FSender;
+    TProtocolLog FLog;
+    TFormSendMailEvent FListener{&FLog};
+};
+
+TEST_F(SmtpPeers, StartTlsAndEachMechanismDeliverTheMailExactly) {
+    for (const QString mechanism : {"PLAIN", "LOGIN", "CRAM-MD5"}) {
+        FSpoolPath = FSpool.filePath(mechanism);  // each peer its own spool
+        ASSERT_TRUE(QDir().mkpath(FSpoolPath));
+        FLog.Lines.clear();
+        const auto peer = StartPeer(Tls() + QStringList{"--mechanisms", mechanism}, 1);
+        FSender.Connect();
+        Send();
+        Send();  // the second mail goes over the same, already secured connection
+        const QJsonObject envelope = Envelope(1);
+        EXPECT_TRUE(envelope["tls"].toBool()) << mechanism.toStdString();
+        EXPECT_EQ(envelope["sni"].toString(), "localhost");
+        EXPECT_TRUE(envelope["authenticated"].toBool());
+        EXPECT_EQ(envelope["rcpt_tos"].toArray().size(), 4);
+        EXPECT_TRUE(Received(2));
+        EXPECT_EQ(FLog.Lines.count("> STARTTLS"), 1);
+        EXPECT_TRUE(FLog.Lines.contains("> AUTH " + mechanism + (mechanism == "PLAIN" ? " ****" : "")))
+            << FLog.Lines.join("\n").toStdString();
+    }
+}
+
+// Both mail code pages: the headers say 7bit and ISO-2022-JP, or 8bit and UTF-8, and every text
+// reaches the reader unchanged.
+TEST_F(SmtpPeers, PythonReadsSubjectNamesBodyAndAttachment) {
+    const auto peer = StartPeer({}, 0);
+    FSender.Connect();
+    Send(50220);
+    Send(65001);
+    QFile source(FAttachment);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray content = source.readAll();
+    const IMailDataPtr sent = JapaneseMail();
+    for (const auto& [n, charset, encoding] :
+         {std::tuple{1, "iso-2022-jp", "7bit"}, std::tuple{2, "utf-8", "8bit"}}) {
+        SCOPED_TRACE(charset);
+        const QJsonObject mail = ParseMail(FSpoolPath + "/" + QString::number(n) + ".eml");
+        EXPECT_EQ(mail["subject"].toString(), sent->GetSubject());
+        EXPECT_EQ(mail["from"].toArray(), QJsonArray({QJsonArray{"山田 太郎", "yamada@example.jp"}}));
+        EXPECT_EQ(mail["to"].toArray(), (QJsonArray{QJsonArray{"鈴木 花子", "suzuki@example.jp"},
+                                                    QJsonArray{"Sales, Tokyo", "sales@example.jp"}}));
+        EXPECT_EQ(mail["cc"].toArray(), QJsonArray({QJsonArray{"", "cc@example.jp"}}));
+        EXPECT_EQ(mail["reply_to"].toArray(), QJsonArray({QJsonArray{"事務局", "office@example.jp"}}));
+        EXPECT_FALSE(mail["has_bcc"].toBool());
+        EXPECT_EQ(mail["x_mailer"].toArray(), QJsonArray({"Template Mailer 2"}));
+        EXPECT_EQ(mail["message_id"].toString(), "<20240101.000A.eWFtYWRh@example.jp>");
+        EXPECT_LT(qAbs(QDateTime::fromString(mail["date"].toString(), Qt::ISODate)
+                           .secsTo(QDateTime::currentDateTime())),
+                  600);
+        EXPECT_EQ(mail["content_type"].toString(), "multipart/mixed");
+        EXPECT_EQ(mail["cte"].toString(), encoding);
+        EXPECT_EQ(mail["charset"].toString(), charset);
+        EXPECT_EQ(mail["text_cte"].toString(), encoding);
+        EXPECT_EQ(mail["body"].toString(),
+                  QStringLiteral(".先頭の行はドットで始まります\n本文です。\n.\n以上\n"));
+        const QJsonObject headers = mail["headers"].toObject();
+        EXPECT_EQ(headers["X-Note"].toString(), QStringLiteral("会員番号 12345"));
+        EXPECT_EQ(headers.size(), 2) << QJsonDocument(headers).toJson().constData();  // X-Mailer, X-Note
+        const QJsonArray attachments = mail["attachments"].toArray();
+        ASSERT_EQ(attachments.size(), 2);
+        EXPECT_EQ(attachments[0]["filename"].toString(), QStringLiteral("資料 2024.bin"));
+        EXPECT_EQ(attachments[1]["filename"].toString(), AwkwardName);
+        for (const QJsonValue& attachment : attachments)
+            EXPECT_EQ(QByteArray::fromBase64(attachment["data"].toString().toLatin1()), content);
+        EXPECT_EQ(mail["defects"].toArray(), QJsonArray());
+    }
+}
+
+TEST_F(SmtpPeers, WithoutAuthenticationNoTlsAndNoLogIn) {
+    const auto peer = StartPeer(Tls(), 0);
+    FSender.Connect();
+    Send();
+    EXPECT_FALSE(Envelope(1)["tls"].toBool());
+    EXPECT_FALSE(Envelope(1)["authenticated"].toBool());
+    EXPECT_FALSE(FLog.Lines.contains("> STARTTLS"));
+}
+
+TEST_F(SmtpPeers, AuthenticationWithoutStartTlsOnOffer) {
+    const auto peer = StartPeer({}, 1);
+    FSender.Connect();
+    Send();
+    EXPECT_FALSE(Envelope(1)["tls"].toBool());
+    EXPECT_TRUE(Envelope(1)["authenticated"].toBool());
+}
+
+TEST_F(SmtpPeers, CertificateForAnotherNameIsRefused) {
+    const auto peer = StartPeer(Tls("wrong"), 1);
+    FSender.Connect();  // the greeting and EHLO need no TLS
+    try {
+        Send();
+        FAIL() << "the certificate should not be accepted";
+    } catch (const EIdTLSError& e) {
+        EXPECT_TRUE(e.Message().contains("hostname mismatch")) << e.what();
+    }
+    EXPECT_FALSE(FSender.IsConnected());
+    EXPECT_FALSE(Received(1));
+}
+
+TEST_F(SmtpPeers, ClearTextReplyBehindStartTlsIsDiscarded) {
+    const auto peer = StartPeer(Tls() + QStringList{"--inject"}, 1);
+    FSender.Connect();
+    Send();
+    EXPECT_TRUE(Envelope(1)["authenticated"].toBool());
+}
+
+// A server that closes the connection while the content is written, inside TLS or not: the
+// mail fails and the program goes on (no SIGPIPE from a write into the closed socket).
+TEST_F(SmtpPeers, ServerGoneDuringContentFailsTheMail) {
+    QFile big(FAttachment);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_EQ(big.write(QByteArray(8 << 20, 'x')), 8 << 20);
+    big.close();
+    for (const bool tls : {true, false}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        const auto peer =
+            StartPeer((tls ? Tls() : QStringList()) + QStringList{"--drop-at-data"}, tls ? 1 : 0);
+        FSender.Connect();
+        EXPECT_THROW(Send(), EIdSocketError);
+        EXPECT_FALSE(FSender.IsConnected());
+        EXPECT_FALSE(Received(1));
+    }
+}
+
+TEST_F(SmtpPeers, WrongPasswordFailsAndNothingIsSent) {
+    const auto peer = StartPeer(Tls(), 1, QStringLiteral("wrong"));
+    FSender.Connect();
+    EXPECT_THROW(Send(), EIdReplyError) << FLog.Lines.join("\n").toStdString();
+    EXPECT_FALSE(Received(1));
+}
+
+TEST_F(SmtpPeers, PopBeforeSmtpLogsInAndRefusesAWrongPassword) {
+    QTemporaryDir dir;
+    TPeer pop(
+        {PeerScript("pop3_peer.py"), "--dir", dir.path(), "--user", "popuser", "--password", "pop-秘密"});
+    TSendMailer sender;
+    int pumped = 0;
+    sender.GetAntiFreeze().SetPump([&] { ++pumped; });
+    sender.ConnectPop("127.0.0.1", pop.Port(), "popuser", "pop-秘密", 120);
+    EXPECT_GT(pumped, 1);
+    EXPECT_THROW(sender.ConnectPop("127.0.0.1", pop.Port(), "popuser", "wrong", 0), EIdReplyError);
+}
+
+// A loopback TCP socket on a free port: listening, or bound and closed so that it refuses.
+quint16 LoopbackPort(int fd, bool listening) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || (listening && ::listen(fd, 4) != 0))
+        return 0;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+// A server that accepts the connection and never answers: the greeting wait ends at the
+// time-out, with the pump running meanwhile.
+TEST_F(SmtpPeers, SilentServerTimesOutWhilePumping) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const quint16 port = LoopbackPort(fd, true);
+    ASSERT_NE(port, 0);
+    int pumped = 0;
+    FSender.GetAntiFreeze().SetPump([&] { ++pumped; });
+    FSender.SetTimeouts(TMailTimeouts::Uniform(300));
+    FSender.SetSmtp(QStringLiteral("127.0.0.1"), port, 0, QString(), QString());
+    EXPECT_THROW(FSender.Connect(), EIdReadTimeout);
+    EXPECT_GT(pumped, 2);
+    EXPECT_FALSE(FSender.IsConnected());
+    ::close(fd);
+}
+
+TEST_F(SmtpPeers, RefusedConnectionRaises) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const quint16 port = LoopbackPort(fd, false);
+    ASSERT_NE(port, 0);
+    ::close(fd);  // bound, never listened: the port refuses
+    FSender.SetSmtp(QStringLiteral("127.0.0.1"), port, 0, QString(), QString());
+    EXPECT_THROW(FSender.Connect(), EIdSocketError);
+}
+
+}  // namespace

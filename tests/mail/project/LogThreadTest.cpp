@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "mail/model/MailData.h"
+#include "mail/project/LogThread.h"
+#include "platform/Exception.h"
+#include "support/FileTest.h"
+
+namespace {
+
+// The date and time separators come from the C locale: "/" and ":".
+const bool LocaleSet = [] {
+    setenv("LC_ALL", "C", 1);
+    return true;
+}();
+
+const QDateTime When(QDate(2024, 5, 6), QTime(7, 8, 9));
+
+TLogData Record(const QString& subject, const QString& body = QStringLiteral("body")) {
+    return TLogData::Create(When, "from@example.jp", "to@example.jp", "", "", subject, body);
+}
+
+// Waits for a condition that another thread makes true; fails after a generous time-out.
+bool Eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST(LogData, CsvLine) {
+    const struct {
+        TLogData data;
+        QString line;
+    } cases[] = {
+        {TLogData::Create(When, "a@example.jp", "b@example.jp", "", "", "Hello", "Body"),
+         "\"2024/05/06 07:08:09\",a@example.jp,b@example.jp,,,Hello,Body"},
+        {TLogData::Create(When, "\"Yamada, Taro\" <t@example.jp>", "x@example.jp, y@example.jp",
+                          "c@example.jp", "", "a,b", "say \"hi\""),
+         "\"2024/05/06 07:08:09\",\"\"\"Yamada, Taro\"\" <t@example.jp>\",\"x@example.jp, y@example.jp\","
+         "c@example.jp,,\"a,b\",\"say \"\"hi\"\"\""},
+        {TLogData::Create(When, "", "", "", "", "tab\there", "line 1\r\nline 2"),
+         "\"2024/05/06 07:08:09\",,,,,\"tab\there\",\"line 1\r\nline 2\""},
+        {TLogData::Create(When, "", "", "", "", "件名", "\u0001"),
+         "\"2024/05/06 07:08:09\",,,,,件名,\"\u0001\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.data.CommaText(), c.line);
+    }
+}
+
+TEST(LogData, FromMail) {
+    const IMailDataPtr mail = EMail::CreateMailData();
+    mail->SetFrom(EMail::CreateMailAddressPair("Sender", "s@example.jp"));
+    mail->AddRecipients("To One", "one@example.jp");
+    mail->AddRecipients("", "two@example.jp");
+    mail->AddCc("", "cc@example.jp");
+    mail->AddBcc("", "bcc@example.jp");
+    mail->SetSubject("Subject");
+    mail->SetBody("Body");
+    const TLogData data = TLogData::Create(When, *mail);
+    EXPECT_EQ(data.Date, When);
+    EXPECT_EQ(data.From, mail->GetFrom()->GetText());
+    EXPECT_TRUE(data.From.contains("s@example.jp"));
+    EXPECT_EQ(data.Recipient, mail->GetRecipientsText());
+    EXPECT_TRUE(data.Recipient.contains("two@example.jp"));
+    EXPECT_EQ(data.Cc, QStringLiteral("cc@example.jp"));
+    EXPECT_EQ(data.Bcc, QStringLiteral("bcc@example.jp"));
+    EXPECT_EQ(data.Subject, QStringLiteral("Subject"));
+    EXPECT_EQ(data.Body, QStringLiteral("Body"));
+}
+
+using LogFileTest = TFileTest;
+
+TEST_F(LogFileTest, WriteCreatesFoldersAndAppendsLines) {
+    const QString file = Path("logs/2024/success.csv");
+    const TLog log(file);
+    log.Write(Record("first"));
+    log.Write(Record("二", "a\r\nb"));
+    // The C locale's code page is UTF-8; "二" is E4 BA 8C.
+    EXPECT_EQ(ReadTestFile(file),
+              QByteArray("\"2024/05/06 07:08:09\",from@example.jp,to@example.jp,,,first,body\r\n"
+                         "\"2024/05/06 07:08:09\",from@example.jp,to@example.jp,,,\xE4\xBA\x8C,"
+                         "\"a\r\nb\"\r\n"));
+}
+
+TEST_F(LogFileTest, WriteRaisesAfterThreeFailedAttempts) {
+    WriteTestFile(Path("blocker"), "not a folder");
+    const QString file = Path("blocker/log.csv");
+    try {
+        TLog(file).Write(Record("lost"));
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(
+            e.Message().startsWith(QStringLiteral("送信ログ「%1」に書き込めませんでした。").arg(file)))
+            << e.what();
+    }
+}
+
+TEST_F(LogFileTest, WriterWritesEveryQueuedRecordInOrder) {
+    const QString file = Path("log.csv");
+    QByteArray expected;
+    {
+        TLogThread writer(file);
+        for (int i = 0; i < 300; ++i) {
+            const TLogData data = Record(QString::number(i));
+            writer.AddLogData(data);
+            expected += data.CommaText().toUtf8() + "\r\n";
+        }
+        writer.SetFinishAddingLogData(true);
+        EXPECT_TRUE(writer.GetFinishAddingLogData());
+        writer.WaitFor();
+        EXPECT_TRUE(writer.GetFailures()->IsEmpty());
+    }
+    EXPECT_EQ(ReadTestFile(file), expected);
+}
+
+TEST_F(LogFileTest, FinishingAnEmptyQueueEndsTheWriter) {
+    TLogThread writer(Path("never.csv"));
+    writer.SetFinishAddingLogData(true);
+    writer.WaitFor();
+    EXPECT_FALSE(QFile::exists(Path("never.csv")));
+    // A record after the end is reported, not lost in silence.
+    writer.AddLogData(Record("late"));
+    EXPECT_EQ(writer.GetFailures()->Take().size(), 1);
+}
+
+TEST_F(LogFileTest, ForgottenWritersStillWriteTheirQueues) {
+    const auto failures = std::make_shared<TLogFailureList>();
+    for (const QString name : {"success.csv", "failure.csv"}) {
+        auto writer = std::make_unique<TLogThread>(Path(name), failures);
+        writer->AddLogData(Record(name));
+        writer->SetFinishAddingLogData(true);
+    }  // the handles are gone, as the send window forgets them
+    TLogThread::WaitForAll();
+    EXPECT_TRUE(ReadTestFile(Path("success.csv")).contains(",success.csv,"));
+    EXPECT_TRUE(ReadTestFile(Path("failure.csv")).contains(",failure.csv,"));
+    EXPECT_TRUE(failures->IsEmpty());
+}
+
+TEST_F(LogFileTest, AFailedRecordIsReportedAndTheNextIsTriedAfresh) {
+    WriteTestFile(Path("blocker"), "not a folder");
+    const QString file = Path("blocker/log.csv");
+    TLogThread writer(file);
+    writer.AddLogData(Record("lost"));
+    ASSERT_TRUE(Eventually([&] { return !writer.GetFailures()->IsEmpty(); }));
+    ASSERT_TRUE(QFile::remove(Path("blocker")));
+    writer.AddLogData(Record("kept"));
+    writer.WaitFor();
+    const QStringList failures = writer.GetFailures()->Take();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(file));
+    const QByteArray content = ReadTestFile(file);
+    EXPECT_TRUE(content.contains(",kept,"));
+    EXPECT_FALSE(content.contains(",lost,"));
+}
+
+}  // namespace

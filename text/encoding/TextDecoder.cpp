@@ -1,0 +1,275 @@
+#include "text/encoding/TextDecoder.h"
+
+#include <QStringDecoder>
+#include <cstring>
+#include <utility>
+
+#include "platform/SystemCodePage.h"
+#include "text/encoding/CodePage.h"
+#include "text/encoding/Cp932Decoder.h"
+#include "text/encoding/IconvConverter.h"
+#include "text/encoding/Iso2022Jp.h"
+#include "text/encoding/MappingFix.h"
+
+namespace {
+
+enum class TKind { OneToOne, Utf8, Utf16, Cp932, Iconv, Iso2022Jp, Utf8OrCp932, Unsupported };
+
+constexpr quint16 OneToOnePage = 65535;
+
+// The byte-order mark removed from the start: the code page's own, and the UTF-32 ones too.
+QByteArray MarkOf(quint16 codePage) {
+    if (codePage == 12000)
+        return QByteArray("\xFF\xFE\x00\x00", 4);
+    if (codePage == 12001)
+        return QByteArray("\x00\x00\xFE\xFF", 4);
+    return TCodePage::GetInstance().GetPreamble(codePage);
+}
+
+// UTF-8 through Qt's decoder, chunk by chunk: a sequence cut by the chunk end waits for the next.
+class TUtf8Decoder {
+public:
+    void Decode(QByteArrayView bytes, QString& out) {
+        if (!FPending.isEmpty()) {
+            const int length = SequenceLength(uchar(FPending[0]));
+            qsizetype k = 0;
+            while (k < bytes.size() && FPending.size() + k < length && IsContinuation(uchar(bytes[k])))
+                ++k;
+            FPending.append(bytes.first(k));
+            bytes = bytes.sliced(k);
+            if (FPending.size() < length && bytes.isEmpty())
+                return;
+            Convert(std::exchange(FPending, {}), out);
+        }
+        Append(bytes, out);
+    }
+    void Finish(QString& out) {
+        const QByteArray rest = std::exchange(FPending, {});
+        Convert(rest, out);
+    }
+
+private:
+    void Append(QByteArrayView bytes, QString& out) {
+        const qsizetype keep = CutTail(bytes);
+        Convert(bytes.first(bytes.size() - keep), out);
+        FPending.append(bytes.last(keep));
+    }
+    static bool IsContinuation(uchar b) { return (b & 0xC0) == 0x80; }
+    static int SequenceLength(uchar b) {
+        return b >= 0xF0 && b <= 0xF7 ? 4 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xC0 && b <= 0xDF ? 2 : 1;
+    }
+    // The bytes at the end that start a sequence the input has not finished.
+    static qsizetype CutTail(QByteArrayView bytes) {
+        const qsizetype n = bytes.size();
+        for (qsizetype back = 1; back <= qMin<qsizetype>(n, 4); ++back) {
+            const uchar b = uchar(bytes[n - back]);
+            if (!IsContinuation(b))
+                return SequenceLength(b) > back ? back : 0;
+        }
+        return 0;
+    }
+    static void Convert(QByteArrayView bytes, QString& out) {
+        if (bytes.isEmpty())
+            return;
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const qsizetype old = out.size();
+        out.resize(old + decoder.requiredSpace(bytes.size()));
+        QChar* end = decoder.appendToBuffer(out.data() + old, bytes);
+        out.resize(end - out.constData());
+    }
+
+    QByteArray FPending;
+};
+
+class TUtf16Decoder {
+public:
+    explicit TUtf16Decoder(bool bigEndian)
+        : FSwap(bigEndian != (QSysInfo::ByteOrder == QSysInfo::BigEndian)) {}
+    void Decode(QByteArrayView bytes, QString& out) {
+        if (FHasOdd && !bytes.isEmpty()) {
+            const char pair[2] = {FOdd, bytes[0]};
+            Append(QByteArrayView(pair, 2), out);
+            bytes = bytes.sliced(1);
+            FHasOdd = false;
+        }
+        if (bytes.size() % 2) {
+            FOdd = bytes.back();
+            FHasOdd = true;
+            bytes.chop(1);
+        }
+        Append(bytes, out);
+    }
+    void Finish(QString& out) {
+        if (FHasOdd)
+            out += QChar(QChar::ReplacementCharacter);
+        FHasOdd = false;
+    }
+
+private:
+    void Append(QByteArrayView bytes, QString& out) {
+        if (bytes.isEmpty())
+            return;
+        const qsizetype old = out.size();
+        out.resize(old + bytes.size() / 2);
+        char16_t* target = reinterpret_cast<char16_t*>(out.data() + old);
+        std::memcpy(target, bytes.data(), size_t(bytes.size()));
+        if (FSwap)
+            for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+                target[i] = char16_t((target[i] >> 8) | (target[i] << 8));
+    }
+
+    bool FSwap;
+    bool FHasOdd = false;
+    char FOdd = 0;
+};
+
+}  // namespace
+
+struct TTextDecoder::State {
+    TKind Kind = TKind::Unsupported;
+    bool Fix = false;
+    QByteArray Mark;
+    QByteArray Head;
+    bool HeadDone = true;
+    TUtf8Decoder Utf8;
+    TUtf16Decoder Utf16{false};
+    TCp932Decoder Cp932;
+    std::unique_ptr<TIconvDecoder> Iconv;
+    TIso2022JpDecoder Jis;
+    QByteArray Buffered;
+
+    void Feed(QByteArrayView bytes, QString& out);
+    void End(QString& out);
+};
+
+TTextDecoder::TTextDecoder(quint16 codePage) : TTextDecoder(codePage, true) {}
+
+TTextDecoder::TTextDecoder(quint16 codePage, bool mappingFix) : d(std::make_unique<State>()) {
+    d->Fix = mappingFix && MappingFix::HasInbound(codePage);
+    quint16 page = codePage == 0 ? SystemAnsiCodePage() : codePage == 51932 ? 20932 : codePage;
+    if (codePage == 0 && page == 65001) {
+        d->Kind = TKind::Utf8OrCp932;
+        return;
+    }
+    d->Mark = MarkOf(page);
+    d->HeadDone = d->Mark.isEmpty();
+    TIconvCodePage iconvPage;
+    if (page == OneToOnePage) {
+        d->Kind = TKind::OneToOne;
+    } else if (page == 65001) {
+        d->Kind = TKind::Utf8;
+    } else if (page == 1200 || page == 1201) {
+        d->Kind = TKind::Utf16;
+        d->Utf16 = TUtf16Decoder(page == 1201);
+    } else if (page == 932) {
+        d->Kind = TKind::Cp932;
+    } else if (page >= 50220 && page <= 50222) {
+        d->Kind = TKind::Iso2022Jp;
+    } else if (IconvCodePageOf(page, iconvPage)) {
+        d->Iconv = std::make_unique<TIconvDecoder>(iconvPage.Name.constData(), iconvPage.Form,
+                                                   iconvPage.AsciiTransparent);
+        d->Kind = d->Iconv->IsValid() ? TKind::Iconv : TKind::Unsupported;
+    }
+}
+
+TTextDecoder::~TTextDecoder() = default;
+
+bool TTextDecoder::IsSupported() const {
+    return d->Kind != TKind::Unsupported;
+}
+
+void TTextDecoder::Decode(QByteArrayView bytes, QString& out) {
+    const qsizetype old = out.size();
+    if (!d->HeadDone) {
+        // The byte-order mark may come split over chunks.
+        const qsizetype take = qMin(bytes.size(), d->Mark.size() - d->Head.size());
+        d->Head.append(bytes.first(take));
+        bytes = bytes.sliced(take);
+        if (d->Head.size() < d->Mark.size() && d->Mark.startsWith(d->Head))
+            return;
+        d->HeadDone = true;
+        if (d->Head != d->Mark)
+            d->Feed(d->Head, out);
+        d->Head.clear();
+    }
+    d->Feed(bytes, out);
+    if (d->Fix)
+        MappingFix::ApplyInbound(out, old);
+}
+
+void TTextDecoder::Finish(QString& out) {
+    const qsizetype old = out.size();
+    if (!d->HeadDone) {
+        d->Feed(d->Head, out);
+        d->Head.clear();
+        d->HeadDone = true;
+    }
+    d->End(out);
+    if (d->Fix)
+        MappingFix::ApplyInbound(out, old);
+}
+
+void TTextDecoder::State::Feed(QByteArrayView bytes, QString& out) {
+    switch (Kind) {
+        case TKind::OneToOne:
+            out.append(QLatin1StringView(bytes));
+            break;
+        case TKind::Utf8:
+            Utf8.Decode(bytes, out);
+            break;
+        case TKind::Utf16:
+            Utf16.Decode(bytes, out);
+            break;
+        case TKind::Cp932:
+            Cp932.Decode(bytes, out);
+            break;
+        case TKind::Iconv:
+            Iconv->Decode(bytes, out);
+            break;
+        case TKind::Iso2022Jp:
+            Jis.Decode(bytes, out);
+            break;
+        case TKind::Utf8OrCp932:
+            Buffered.append(bytes);
+            break;
+        case TKind::Unsupported:
+            break;
+    }
+}
+
+void TTextDecoder::State::End(QString& out) {
+    switch (Kind) {
+        case TKind::Utf8:
+            Utf8.Finish(out);
+            break;
+        case TKind::Utf16:
+            Utf16.Finish(out);
+            break;
+        case TKind::Cp932:
+            Cp932.Finish(out);
+            break;
+        case TKind::Iconv:
+            Iconv->Finish(out);
+            break;
+        case TKind::Iso2022Jp:
+            Jis.Finish(out);
+            break;
+        case TKind::Utf8OrCp932: {
+            // A file in the system code page that is not UTF-8 most likely came from Windows.
+            QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = strict(Buffered);
+            if (strict.hasError()) {
+                Cp932.Decode(Buffered, out);
+                Cp932.Finish(out);
+            } else {
+                out += text;
+            }
+            Buffered.clear();
+            break;
+        }
+        case TKind::OneToOne:
+        case TKind::Unsupported:
+            break;
+    }
+}
