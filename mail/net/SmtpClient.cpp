@@ -3,12 +3,23 @@
 #include "mail/mime/IdException.h"
 #include "mail/net/SaslMechanism.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
+
 constexpr int MaxReplyLines = 1000;
 constexpr int MaxAuthSteps = 10;
+
+// What is left of a time-out that started at the deadline's start, never below zero: a line that
+// has already arrived is still taken, a wait for one ends at once.
+int MsLeft(TClock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
+    return int(std::max<long long>(left, 0));
+}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -91,10 +102,13 @@ void TSmtpClient::LogReply(const TSmtpReply& reply) const {
         FLog(false, reply.Raw());
 }
 
+// The time-out bounds the whole reply: a server that drips a long reply a line at a time must not
+// keep the client waiting once per line.
 TSmtpReply TSmtpClient::ReadReply(int timeoutMs) {
+    const auto deadline = TClock::now() + std::chrono::milliseconds(timeoutMs);
     TSmtpReply reply;
     for (;;) {
-        reply.Lines << FStream->ReadLine(timeoutMs);
+        reply.Lines << FStream->ReadLine(reply.Lines.isEmpty() ? timeoutMs : MsLeft(deadline));
         const QByteArrayView text = Chomp(reply.Lines.last());
         const bool wellFormed = text.size() >= 3 && IsDigit(text[0]) && IsDigit(text[1]) &&
                                 IsDigit(text[2]) && (text.size() == 3 || text[3] == ' ' || text[3] == '-');

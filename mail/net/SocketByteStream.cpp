@@ -82,15 +82,15 @@ struct TSslDeleter {
 
 }  // namespace
 
-struct TSocketByteStream::Data {
-    int Fd = -1;
-    TPump Pump;
-    QByteArray Buffer;  // read but not yet handed out
-    qsizetype BufferPos = 0;
+struct TSocketByteStream::TData {
+    int FFd = -1;
+    TPump FPump;
+    QByteArray FBuffer;  // read but not yet handed out
+    qsizetype FBufferPos = 0;
     // Written since the last read: the answer takes a round trip, so a read would only find nothing.
-    bool AwaitingPeer = false;
-    std::unique_ptr<SSL_CTX, TSslCtxDeleter> Ctx;
-    std::unique_ptr<SSL, TSslDeleter> Ssl;
+    bool FAwaitingPeer = false;
+    std::unique_ptr<SSL_CTX, TSslCtxDeleter> FCtx;
+    std::unique_ptr<SSL, TSslDeleter> FSsl;
 
     // Waits until the socket is ready for events or the deadline passes; runs the pump between
     // slices. Raises EIdReadTimeout at the deadline.
@@ -100,15 +100,15 @@ struct TSocketByteStream::Data {
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
             if (left <= 0)
                 throw EIdReadTimeout(QStringLiteral("Read timed out."));
-            const int slice = Pump ? int(std::min<long long>(left, PumpSliceMs)) : int(left);
-            pollfd p{Fd, events, 0};
+            const int slice = FPump ? int(std::min<long long>(left, PumpSliceMs)) : int(left);
+            pollfd p{FFd, events, 0};
             const int r = ::poll(&p, 1, slice);
             if (r > 0)
                 return;
             if (r < 0 && errno != EINTR)
                 throw EIdSocketError(SystemError("poll", errno));
-            if (Pump)
-                Pump();
+            if (FPump)
+                FPump();
         }
     }
 
@@ -118,7 +118,7 @@ struct TSocketByteStream::Data {
 
     // Waits as OpenSSL asks after a WANT_READ or WANT_WRITE; raises on any other outcome.
     void WaitSsl(int ret, TClock::time_point deadline, const char* what) {
-        const int err = SSL_get_error(Ssl.get(), ret);
+        const int err = SSL_get_error(FSsl.get(), ret);
         if (err == SSL_ERROR_WANT_READ)
             return Wait(POLLIN, deadline);
         if (err == SSL_ERROR_WANT_WRITE)
@@ -134,21 +134,21 @@ struct TSocketByteStream::Data {
     // Appends what the socket holds to the buffer, waiting for at least one byte.
     void Fill(TClock::time_point deadline) {
         char chunk[16384];
-        if (AwaitingPeer && !(Ssl && SSL_pending(Ssl.get()) > 0))
+        if (FAwaitingPeer && !(FSsl && SSL_pending(FSsl.get()) > 0))
             Wait(POLLIN, deadline);
-        AwaitingPeer = false;
+        FAwaitingPeer = false;
         for (;;) {
-            if (Ssl) {
+            if (FSsl) {
                 ERR_clear_error();
-                const int n = SSL_read(Ssl.get(), chunk, sizeof chunk);
+                const int n = SSL_read(FSsl.get(), chunk, sizeof chunk);
                 if (n > 0)
-                    return (void)Buffer.append(chunk, n);
+                    return (void)FBuffer.append(chunk, n);
                 WaitSsl(n, deadline, "SSL_read");
                 continue;
             }
-            const ssize_t n = ::recv(Fd, chunk, sizeof chunk, 0);
+            const ssize_t n = ::recv(FFd, chunk, sizeof chunk, 0);
             if (n > 0)
-                return (void)Buffer.append(chunk, n);
+                return (void)FBuffer.append(chunk, n);
             if (n == 0)
                 throw EIdSocketError(QStringLiteral("Connection closed gracefully."));
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
@@ -159,26 +159,26 @@ struct TSocketByteStream::Data {
     }
 
     void Compact() {
-        if (BufferPos > 0 && BufferPos * 2 >= Buffer.size()) {
-            Buffer.remove(0, BufferPos);
-            BufferPos = 0;
+        if (FBufferPos > 0 && FBufferPos * 2 >= FBuffer.size()) {
+            FBuffer.remove(0, FBufferPos);
+            FBufferPos = 0;
         }
     }
 
     bool TryConnect(const addrinfo* ai, TClock::time_point deadline) {
-        Fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
-        if (Fd < 0)
+        FFd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+        if (FFd < 0)
             return false;
         const int one = 1;
-        ::setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        if (::connect(Fd, ai->ai_addr, ai->ai_addrlen) == 0)
+        ::setsockopt(FFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (::connect(FFd, ai->ai_addr, ai->ai_addrlen) == 0)
             return true;
         if (errno != EINPROGRESS)
             return CloseFd(), false;
         Wait(POLLOUT, deadline);
         int err = 0;
         socklen_t len = sizeof err;
-        ::getsockopt(Fd, SOL_SOCKET, SO_ERROR, &err, &len);
+        ::getsockopt(FFd, SOL_SOCKET, SO_ERROR, &err, &len);
         if (err == 0)
             return true;
         errno = err;
@@ -186,30 +186,30 @@ struct TSocketByteStream::Data {
     }
 
     void CloseFd() {
-        if (Fd >= 0)
-            ::close(Fd);
-        Fd = -1;
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
     }
 
     void SetupTls(const QString& host) {
-        Ctx.reset(SSL_CTX_new(TLS_client_method()));
-        if (!Ctx)
+        FCtx.reset(SSL_CTX_new(TLS_client_method()));
+        if (!FCtx)
             throw EIdTLSError(QStringLiteral("TLS setup failed: %1").arg(OpenSslErrors()));
-        SSL_CTX_set_min_proto_version(Ctx.get(), TLS1_2_VERSION);
-        SSL_CTX_set_verify(Ctx.get(), SSL_VERIFY_PEER, nullptr);
+        SSL_CTX_set_min_proto_version(FCtx.get(), TLS1_2_VERSION);
+        SSL_CTX_set_verify(FCtx.get(), SSL_VERIFY_PEER, nullptr);
         // The system's roots; SSL_CERT_FILE and SSL_CERT_DIR take their place when set.
-        if (SSL_CTX_set_default_verify_paths(Ctx.get()) != 1)
+        if (SSL_CTX_set_default_verify_paths(FCtx.get()) != 1)
             throw EIdTLSError(QStringLiteral("TLS trust store: %1").arg(OpenSslErrors()));
-        Ssl.reset(SSL_new(Ctx.get()));
-        BIO* const bio = Ssl && NoSignalSocketMethod() ? BIO_new(NoSignalSocketMethod()) : nullptr;
+        FSsl.reset(SSL_new(FCtx.get()));
+        BIO* const bio = FSsl && NoSignalSocketMethod() ? BIO_new(NoSignalSocketMethod()) : nullptr;
         if (!bio)
             throw EIdTLSError(QStringLiteral("TLS setup failed: %1").arg(OpenSslErrors()));
-        BIO_set_fd(bio, Fd, BIO_NOCLOSE);
-        SSL_set_bio(Ssl.get(), bio, bio);  // the SSL object owns it from here
+        BIO_set_fd(bio, FFd, BIO_NOCLOSE);
+        SSL_set_bio(FSsl.get(), bio, bio);  // the SSL object owns it from here
         const QByteArray name = host.toUtf8();
-        X509_VERIFY_PARAM* param = SSL_get0_param(Ssl.get());
+        X509_VERIFY_PARAM* param = SSL_get0_param(FSsl.get());
         if (!IsAddressLiteral(name)) {
-            SSL_set_tlsext_host_name(Ssl.get(), name.constData());
+            SSL_set_tlsext_host_name(FSsl.get(), name.constData());
             X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
             X509_VERIFY_PARAM_set1_host(param, name.constData(), name.size());
         } else {
@@ -218,18 +218,18 @@ struct TSocketByteStream::Data {
     }
 };
 
-TSocketByteStream::TSocketByteStream() : d(std::make_unique<Data>()) {}
+TSocketByteStream::TSocketByteStream() : FData(std::make_unique<TData>()) {}
 TSocketByteStream::~TSocketByteStream() {
     Close();
 }
 
 void TSocketByteStream::SetPump(TPump pump) {
-    d->Pump = std::move(pump);
+    FData->FPump = std::move(pump);
 }
 
 void TSocketByteStream::Connect(const QString& host, quint16 port, int timeoutMs) {
     Close();
-    const auto deadline = Data::Deadline(timeoutMs);
+    const auto deadline = TData::Deadline(timeoutMs);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -243,11 +243,11 @@ void TSocketByteStream::Connect(const QString& host, quint16 port, int timeoutMs
     int lastError = ECONNREFUSED;
     for (const addrinfo* ai = list; ai; ai = ai->ai_next) {
         try {
-            if (d->TryConnect(ai, deadline))
+            if (FData->TryConnect(ai, deadline))
                 return;
             lastError = errno;
         } catch (...) {
-            d->CloseFd();
+            FData->CloseFd();
             throw;
         }
     }
@@ -258,100 +258,100 @@ void TSocketByteStream::Connect(const QString& host, quint16 port, int timeoutMs
 }
 
 QByteArray TSocketByteStream::ReadLine(int timeoutMs) {
-    if (d->Fd < 0)
+    if (FData->FFd < 0)
         throw EIdSocketError(QStringLiteral("Not connected."));
-    const auto deadline = Data::Deadline(timeoutMs);
-    qsizetype searchFrom = d->BufferPos;
+    const auto deadline = TData::Deadline(timeoutMs);
+    qsizetype searchFrom = FData->FBufferPos;
     for (;;) {
-        const qsizetype lf = d->Buffer.indexOf('\n', searchFrom);
+        const qsizetype lf = FData->FBuffer.indexOf('\n', searchFrom);
         if (lf >= 0) {
-            QByteArray line = d->Buffer.mid(d->BufferPos, lf + 1 - d->BufferPos);
-            d->BufferPos = lf + 1;
-            d->Compact();
+            QByteArray line = FData->FBuffer.mid(FData->FBufferPos, lf + 1 - FData->FBufferPos);
+            FData->FBufferPos = lf + 1;
+            FData->Compact();
             return line;
         }
-        if (d->Buffer.size() - d->BufferPos > MaxLineLength)
+        if (FData->FBuffer.size() - FData->FBufferPos > MaxLineLength)
             throw EIdSocketError(QStringLiteral("Reply line too long."));
-        searchFrom = d->Buffer.size();
-        d->Fill(deadline);
+        searchFrom = FData->FBuffer.size();
+        FData->Fill(deadline);
     }
 }
 
 void TSocketByteStream::Write(QByteArrayView data, int timeoutMs) {
-    if (d->Fd < 0)
+    if (FData->FFd < 0)
         throw EIdSocketError(QStringLiteral("Not connected."));
-    d->AwaitingPeer = true;
-    const auto deadline = Data::Deadline(timeoutMs);
+    FData->FAwaitingPeer = true;
+    const auto deadline = TData::Deadline(timeoutMs);
     qsizetype done = 0;
     while (done < data.size()) {
         const qsizetype left = data.size() - done;
-        if (d->Ssl) {
+        if (FData->FSsl) {
             ERR_clear_error();
             const int n =
-                SSL_write(d->Ssl.get(), data.data() + done, int(std::min<qsizetype>(left, 1 << 20)));
+                SSL_write(FData->FSsl.get(), data.data() + done, int(std::min<qsizetype>(left, 1 << 20)));
             if (n > 0)
                 done += n;
             else
-                d->WaitSsl(n, deadline, "SSL_write");
+                FData->WaitSsl(n, deadline, "SSL_write");
             continue;
         }
-        const ssize_t n = ::send(d->Fd, data.data() + done, size_t(left), MSG_NOSIGNAL);
+        const ssize_t n = ::send(FData->FFd, data.data() + done, size_t(left), MSG_NOSIGNAL);
         if (n > 0)
             done += n;
         else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-            d->Wait(POLLOUT, deadline);
+            FData->Wait(POLLOUT, deadline);
         else
             throw EIdSocketError(SystemError("send", errno));
     }
 }
 
 void TSocketByteStream::StartTls(const QString& host, int timeoutMs) {
-    if (d->Fd < 0)
+    if (FData->FFd < 0)
         throw EIdSocketError(QStringLiteral("Not connected."));
     // Whatever came before the handshake is not protected by it (RFC 3207 section 6).
-    d->Buffer.clear();
-    d->BufferPos = 0;
-    const auto deadline = Data::Deadline(timeoutMs);
+    FData->FBuffer.clear();
+    FData->FBufferPos = 0;
+    const auto deadline = TData::Deadline(timeoutMs);
     ERR_clear_error();
-    d->SetupTls(host);
+    FData->SetupTls(host);
     for (;;) {
         ERR_clear_error();
-        const int r = SSL_connect(d->Ssl.get());
+        const int r = SSL_connect(FData->FSsl.get());
         if (r == 1)
             break;
-        const long verify = SSL_get_verify_result(d->Ssl.get());
+        const long verify = SSL_get_verify_result(FData->FSsl.get());
         if (verify != X509_V_OK) {
             const QString reason = QString::fromLatin1(X509_verify_cert_error_string(verify));
-            d->Ssl.reset();
+            FData->FSsl.reset();
             throw EIdTLSError(QStringLiteral("TLS certificate of %1 not accepted: %2").arg(host, reason));
         }
         try {
-            d->WaitSsl(r, deadline, "TLS handshake");
+            FData->WaitSsl(r, deadline, "TLS handshake");
         } catch (const EIdTLSError&) {
-            d->Ssl.reset();
+            FData->FSsl.reset();
             throw;
         } catch (const EIdSocketError& e) {
-            d->Ssl.reset();
+            FData->FSsl.reset();
             throw EIdTLSError(QStringLiteral("TLS handshake failed: %1").arg(e.Message()));
         }
     }
 }
 
 bool TSocketByteStream::IsTls() const {
-    return bool(d->Ssl);
+    return bool(FData->FSsl);
 }
 
 void TSocketByteStream::Close() {
-    if (d->Ssl)
-        SSL_shutdown(d->Ssl.get());  // one close_notify, no wait for the peer's
-    d->Ssl.reset();
-    d->Ctx.reset();
-    d->CloseFd();
-    d->Buffer.clear();
-    d->BufferPos = 0;
-    d->AwaitingPeer = false;
+    if (FData->FSsl)
+        SSL_shutdown(FData->FSsl.get());  // one close_notify, no wait for the peer's
+    FData->FSsl.reset();
+    FData->FCtx.reset();
+    FData->CloseFd();
+    FData->FBuffer.clear();
+    FData->FBufferPos = 0;
+    FData->FAwaitingPeer = false;
 }
 
 bool TSocketByteStream::IsOpen() const {
-    return d->Fd >= 0;
+    return FData->FFd >= 0;
 }

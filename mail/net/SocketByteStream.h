@@ -25,6 +25,6 @@ public:
     bool IsOpen() const override;
 
 private:
-    struct Data;
-    std::unique_ptr<Data> d;
+    struct TData;
+    std::unique_ptr<TData> FData;
 };

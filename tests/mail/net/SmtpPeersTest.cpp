@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <tuple>
 
 #include "mail/mime/IdException.h"
@@ -266,6 +270,68 @@ TEST_F(SmtpPeers, SilentServerTimesOutWhilePumping) {
     EXPECT_GT(pumped, 2);
     EXPECT_FALSE(FSender.IsConnected());
     ::close(fd);
+}
+
+// A server that drips its greeting one piece at a time, each piece well within the time-out, and
+// then answers EHLO and QUIT; the client's stream stays open until the server has written all.
+class TDripServer {
+public:
+    TDripServer(QByteArrayList pieces, int intervalMs) : FFd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        FPort = LoopbackPort(FFd, true);
+        FThread = std::thread([this, pieces, intervalMs] {
+            const int client = ::accept(FFd, nullptr, nullptr);
+            bool open = client >= 0;
+            for (qsizetype i = 0; open && i < pieces.size(); ++i) {
+                open = ::send(client, pieces[i].constData(), size_t(pieces[i].size()), MSG_NOSIGNAL) > 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+            }
+            char buffer[512];
+            for (const char* answer : {"250 peer.test\r\n", "221 bye\r\n", "+OK\r\n", "+OK\r\n", "+OK\r\n"})
+                open = open && ::recv(client, buffer, sizeof buffer, 0) > 0 &&
+                       ::send(client, answer, strlen(answer), MSG_NOSIGNAL) > 0;
+            if (client >= 0)
+                ::close(client);
+        });
+    }
+    ~TDripServer() {
+        ::shutdown(FFd, SHUT_RDWR);
+        FThread.join();
+        ::close(FFd);
+    }
+    quint16 Port() const { return FPort; }
+
+private:
+    int FFd;
+    quint16 FPort = 0;
+    std::thread FThread;
+};
+
+// The reply time-out bounds the whole reply, not each line or piece of it: a 60-line greeting
+// that takes 1.5 s fails after the 300 ms time-out, in SMTP and in POP3.
+TEST_F(SmtpPeers, DrippedReplyTimesOutAsAWhole) {
+    QByteArrayList smtp;
+    for (int i = 0; i < 60; ++i)
+        smtp << "220-peer.test line " + QByteArray::number(i) + "\r\n";
+    smtp << "220 peer.test ready\r\n";
+    QByteArrayList pop;
+    for (const char c : QByteArray("+OK dripping greeting of the POP3 server, one byte at a time....\r\n"))
+        pop << QByteArray(1, c);
+    for (const bool isPop : {false, true}) {
+        SCOPED_TRACE(isPop ? "POP3" : "SMTP");
+        TDripServer server(isPop ? pop : smtp, 25);
+        ASSERT_NE(server.Port(), 0);
+        FSender.SetTimeouts(TMailTimeouts::Uniform(300));
+        FSender.SetSmtp(QStringLiteral("127.0.0.1"), server.Port(), 0, QString(), QString());
+        QElapsedTimer timer;
+        timer.start();
+        if (isPop)
+            EXPECT_THROW(FSender.ConnectPop("127.0.0.1", server.Port(), "user", "password", 0),
+                         EIdReadTimeout);
+        else
+            EXPECT_THROW(FSender.Connect(), EIdReadTimeout);
+        EXPECT_LT(timer.elapsed(), 1200);
+        FSender.Disconnect();
+    }
 }
 
 TEST_F(SmtpPeers, RefusedConnectionRaises) {
