@@ -1,9 +1,19 @@
 #include "ui/common/UiServices.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+
+#include "text/system/CreateProcess.h"
 
 namespace {
 
@@ -13,7 +23,103 @@ IUiServices*& Current() {
     return current;
 }
 
+QString CaptionOf(TMsgDlgType type) {
+    switch (type) {
+        case TMsgDlgType::Warning:
+            return QStringLiteral("警告");
+        case TMsgDlgType::Error:
+            return QStringLiteral("エラー");
+        case TMsgDlgType::Information:
+            return QStringLiteral("情報");
+        case TMsgDlgType::Confirmation:
+            return QStringLiteral("確認");
+    }
+    return {};
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+    switch (type) {
+        case TMsgDlgType::Warning:
+            return QMessageBox::Warning;
+        case TMsgDlgType::Error:
+            return QMessageBox::Critical;
+        case TMsgDlgType::Information:
+            return QMessageBox::Information;
+        case TMsgDlgType::Confirmation:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ButtonsOf(TMsgDlgButtons buttons) {
+    switch (buttons) {
+        case TMsgDlgButtons::Ok:
+            return QMessageBox::Ok;
+        case TMsgDlgButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case TMsgDlgButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case TMsgDlgButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+TModalResult ResultOf(int button) {
+    switch (button) {
+        case QMessageBox::Ok:
+            return TModalResult::Ok;
+        case QMessageBox::Yes:
+            return TModalResult::Yes;
+        case QMessageBox::No:
+            return TModalResult::No;
+        default:
+            return TModalResult::Cancel;
+    }
+}
+
+// Qt's own dialog, never the platform's: tests and every desktop see the same one.
+void Prepare(QFileDialog& dialog, const TFileDialogRequest& request) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QStringList filters = ToQtNameFilters(request.Filter);
+    dialog.setNameFilters(filters);
+    if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(request.FilterIndex - 1));
+    if (!request.DefaultExt.isEmpty())
+        dialog.setDefaultSuffix(request.DefaultExt);
+    const QFileInfo initial(request.FileName);
+    if (QFileInfo(request.InitialFolder).isDir())
+        dialog.setDirectory(request.InitialFolder);
+    else if (initial.isAbsolute() && initial.dir().exists())
+        dialog.setDirectory(initial.dir());
+    if (!request.FileName.isEmpty())
+        dialog.selectFile(initial.fileName());
+}
+
+bool Finish(QFileDialog& dialog, TFileDialogRequest& request) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    request.FileName = dialog.selectedFiles().constFirst();
+    request.FilterIndex = int(ToQtNameFilters(request.Filter).indexOf(dialog.selectedNameFilter())) + 1;
+    return true;
+}
+
 }  // namespace
+
+QStringList ToQtNameFilters(const QString& filter) {
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList masks = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& mask : masks) {
+            mask = mask.trimmed();
+            if (mask == QLatin1String("*.*"))
+                mask = QStringLiteral("*");
+        }
+        result.append(QStringLiteral("%1 (%2)").arg(parts.at(i), masks.join(QLatin1Char(' '))));
+    }
+    return result;
+}
 
 bool TQtUiServices::OpenPath(const QString& path) {
     return !path.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -29,6 +135,7 @@ bool TQtUiServices::OpenUrl(const QUrl& url) {
 
 bool TQtUiServices::SelectDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) {
     QFileDialog dialog(owner, request.Title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::FileName, request.Prompt);
@@ -42,6 +149,62 @@ bool TQtUiServices::SelectDirectory(QWidget* owner, const TSelectDirectoryReques
         return false;
     folder = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
     return true;
+}
+
+TModalResult TQtUiServices::MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type,
+                                       TMsgDlgButtons buttons) {
+    QMessageBox box(IconOf(type), CaptionOf(type), text, ButtonsOf(buttons), owner);
+    box.setTextFormat(Qt::PlainText);
+    if (buttons == TMsgDlgButtons::YesNoCancel || buttons == TMsgDlgButtons::YesNo)
+        box.setDefaultButton(QMessageBox::Yes);
+    return ResultOf(box.exec());
+}
+
+int TQtUiServices::ExecDialog(QDialog& dialog) {
+    return dialog.exec();
+}
+
+bool TQtUiServices::GetOpenFileName(QWidget* owner, TFileDialogRequest& request) {
+    QFileDialog dialog(owner, request.Title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    Prepare(dialog, request);
+    return Finish(dialog, request);
+}
+
+bool TQtUiServices::GetSaveFileName(QWidget* owner, TFileDialogRequest& request) {
+    QFileDialog dialog(owner, request.Title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+    Prepare(dialog, request);
+    return Finish(dialog, request);
+}
+
+bool TQtUiServices::ChooseFont(QWidget* owner, QFont& font) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, owner, QString(), QFontDialog::DontUseNativeDialog);
+    if (ok)
+        font = chosen;
+    return ok;
+}
+
+void TQtUiServices::ShowHelp(QWidget* owner, int /*topic*/) {
+    // The help file sits beside the program; none is installed with this build.
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/Pelmora.chm");
+    if (!QFileInfo(file).isFile() || !OpenPath(file))
+        MessageDlg(owner, QStringLiteral("ヘルプファイルがインストールされていません。"),
+                   TMsgDlgType::Information, TMsgDlgButtons::Ok);
+}
+
+int TQtUiServices::StartProcess(const QString& program, const QStringList& arguments, bool wait) {
+    if (wait)
+        return TCreateProcess::ExecAndWait(QStringList{program} + arguments);
+    return QProcess::startDetached(program, arguments) ? 0 : -1;
+}
+
+void TQtUiServices::SetClipboardText(const QString& text) {
+    QApplication::clipboard()->setText(text);
 }
 
 IUiServices& UiServices() {

@@ -2,10 +2,13 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "text/system/DocumentOpener.h"
 
+class QDialog;
+class QFont;
 class QWidget;
 
 // One entry of a file dialog's type list.
@@ -26,12 +29,46 @@ struct TSelectDirectoryRequest {
     TFileDialogFileTypeDynArray FileTypes;
 };
 
-// What windows ask of the desktop: opening files and addresses, and the dialogs that would block.
-// Windows reach it through UiServices(), so tests install their own answers.
+// What a file picker shows. Filter is in the "name|mask;mask|name|mask" form of the windows' Parts;
+// "*.*" stands for every file.
+struct TFileDialogRequest {
+    QString Title;
+    QString Filter;
+    int FilterIndex = 1;  // 1-based, as the windows give it
+    QString InitialFolder;
+    QString FileName;
+    QString DefaultExt;
+    bool OverwritePrompt = true;  // save dialogs only
+};
+
+// The kinds and button sets of message boxes, and what the user answered.
+enum class TMsgDlgType { Warning, Error, Information, Confirmation };
+enum class TMsgDlgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class TModalResult { None, Ok, Cancel, Yes, No };
+
+// What windows ask of the desktop: opening files and addresses, and everything that would block a
+// test (message boxes, modal dialogs, pickers, help, other programs). Windows reach it through
+// UiServices(), so tests install their own answers.
 class IUiServices : public IDocumentOpener {
 public:
     // Lets the user pick a folder; true with the folder when the user confirms.
     virtual bool SelectDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) = 0;
+    // A message box; the answer is the button pressed (Cancel when closed).
+    virtual TModalResult MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type,
+                                    TMsgDlgButtons buttons) = 0;
+    // Runs a dialog modally; its QDialog::DialogCode.
+    virtual int ExecDialog(QDialog& dialog) = 0;
+    // File pickers; true with the chosen file (and the 1-based filter index) when confirmed.
+    virtual bool GetOpenFileName(QWidget* owner, TFileDialogRequest& request) = 0;
+    virtual bool GetSaveFileName(QWidget* owner, TFileDialogRequest& request) = 0;
+    // The font picker; true with the font when confirmed.
+    virtual bool ChooseFont(QWidget* owner, QFont& font) = 0;
+    // Help at a topic number.
+    virtual void ShowHelp(QWidget* owner, int topic) = 0;
+    // Starts a program with its arguments (no shell); waits for it when asked, handling events.
+    // The exit status, 0 when not waited for, -1 when it could not start.
+    virtual int StartProcess(const QString& program, const QStringList& arguments, bool wait) = 0;
+    virtual void SetClipboardText(const QString& text) = 0;
 };
 
 // The desktop's own services.
@@ -40,7 +77,19 @@ public:
     bool OpenPath(const QString& path) override;
     bool OpenUrl(const QUrl& url) override;
     bool SelectDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) override;
+    TModalResult MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type,
+                            TMsgDlgButtons buttons) override;
+    int ExecDialog(QDialog& dialog) override;
+    bool GetOpenFileName(QWidget* owner, TFileDialogRequest& request) override;
+    bool GetSaveFileName(QWidget* owner, TFileDialogRequest& request) override;
+    bool ChooseFont(QWidget* owner, QFont& font) override;
+    void ShowHelp(QWidget* owner, int topic) override;
+    int StartProcess(const QString& program, const QStringList& arguments, bool wait) override;
+    void SetClipboardText(const QString& text) override;
 };
+
+// "name|mask;mask|..." as Qt's name filters ("name (mask mask)"); "*.*" becomes "*".
+QStringList ToQtNameFilters(const QString& filter);
 
 // The services in use: the desktop's unless a TUiServicesScope is alive.
 IUiServices& UiServices();

@@ -1,8 +1,10 @@
-// Every user-interface test runs inside one application object.
+// Every user-interface test runs inside one application object, set up as the programs set theirs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <memory>
+
+#include "ui/common/ApplicationSetup.h"
 
 namespace {
 
@@ -11,6 +13,7 @@ public:
     void SetUp() override {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         FApplication = std::make_unique<QApplication>(FArgc, FArgv);
+        SetUpApplication(*FApplication);
     }
     void TearDown() override { FApplication.reset(); }
 

@@ -9,39 +9,25 @@
 #include <QTimer>
 #include <functional>
 
+#include "support/ui/TestUiServices.h"
+
 namespace {
 
-// Answers the picker as a test says and keeps what it was asked.
-class FakeUiServices : public IUiServices {
-public:
-    bool OpenPath(const QString&) override { return false; }
-    bool OpenUrl(const QUrl&) override { return false; }
-    bool SelectDirectory(QWidget*, const TSelectDirectoryRequest& request, QString& folder) override {
-        asked = request;
-        if (answer.isEmpty())
-            return false;
-        folder = answer;
-        return true;
-    }
-    TSelectDirectoryRequest asked;
-    QString answer;
-};
-
 TEST(SelectDirectoryTest, AsksTheServicesWithAllFilesAsTheOneType) {
-    FakeUiServices fake;
-    TUiServicesScope scope(fake);
+    TTestUiServices services;
+    services.AnswerFolder(QString());
+    services.AnswerFolder(QStringLiteral("/data/logs"));
     QString folder = QStringLiteral("unchanged");
     EXPECT_FALSE(SelectDirectory(nullptr, QStringLiteral("ログの保存先"), QStringLiteral("フォルダ"),
                                  QStringLiteral("/tmp"), folder));
     EXPECT_EQ(folder, QStringLiteral("unchanged"));
-    EXPECT_EQ(fake.asked.Title, QStringLiteral("ログの保存先"));
-    EXPECT_EQ(fake.asked.Prompt, QStringLiteral("フォルダ"));
-    EXPECT_EQ(fake.asked.InitialFolder, QStringLiteral("/tmp"));
-    ASSERT_EQ(fake.asked.FileTypes.size(), 1);
-    EXPECT_EQ(fake.asked.FileTypes[0].DisplayName, QStringLiteral("すべてのファイル"));
-    EXPECT_EQ(fake.asked.FileTypes[0].FileMask, QStringLiteral("*.*"));
+    EXPECT_EQ(services.FolderRequests[0].Title, QStringLiteral("ログの保存先"));
+    EXPECT_EQ(services.FolderRequests[0].Prompt, QStringLiteral("フォルダ"));
+    EXPECT_EQ(services.FolderRequests[0].InitialFolder, QStringLiteral("/tmp"));
+    ASSERT_EQ(services.FolderRequests[0].FileTypes.size(), 1);
+    EXPECT_EQ(services.FolderRequests[0].FileTypes[0].DisplayName, QStringLiteral("すべてのファイル"));
+    EXPECT_EQ(services.FolderRequests[0].FileTypes[0].FileMask, QStringLiteral("*.*"));
 
-    fake.answer = QStringLiteral("/data/logs");
     EXPECT_TRUE(SelectDirectory(nullptr, QString(), QString(), QString(), folder));
     EXPECT_EQ(folder, QStringLiteral("/data/logs"));
 }
@@ -59,7 +45,7 @@ TEST(SelectDirectoryTest, QtDialogPicksFoldersAndCancelKeepsTheFolder) {
     QTemporaryDir root;
     ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("選択 先")));
     const QString chosen = root.filePath(QStringLiteral("選択 先"));
-    TQtUiServices services;
+    TQtUiServices desktop;
     const TSelectDirectoryRequest request{
         QStringLiteral("保存先"),
         QStringLiteral("フォルダ名"),
@@ -76,12 +62,12 @@ TEST(SelectDirectoryTest, QtDialogPicksFoldersAndCancelKeepsTheFolder) {
         static_cast<QDialog&>(dialog).accept();  // the dialog's own accept, as its button does
     });
     QString folder;
-    EXPECT_TRUE(services.SelectDirectory(nullptr, request, folder));
+    EXPECT_TRUE(desktop.SelectDirectory(nullptr, request, folder));
     EXPECT_EQ(QDir(folder).canonicalPath(), QDir(chosen).canonicalPath());
 
     WhenDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
     folder = QStringLiteral("kept");
-    EXPECT_FALSE(services.SelectDirectory(nullptr, request, folder));
+    EXPECT_FALSE(desktop.SelectDirectory(nullptr, request, folder));
     EXPECT_EQ(folder, QStringLiteral("kept"));
 }
 

@@ -1,0 +1,29 @@
+#include "support/ui/WindowTest.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPixmap>
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QString SaveScreenshot(QWidget& widget, const QString& name) {
+    if (!widget.isVisible())
+        widget.show();
+    QApplication::processEvents();
+    const QString folder = QStringLiteral(PELMORA_SCREENSHOTS);
+    QDir().mkpath(folder);
+    const QString file = folder + QLatin1Char('/') +
+                         (name.isEmpty() ? QString::fromLatin1(widget.metaObject()->className()) : name) +
+                         QStringLiteral(".png");
+    EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
+    return file;
+}

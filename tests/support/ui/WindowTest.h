@@ -1,0 +1,24 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// Handles events until the condition holds or the time-out passes; whether it held. Use it as
+// ASSERT_TRUE(WaitUntil(...)) so a wait that never ends fails instead of hanging.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// Shows the widget if it is hidden, lets it lay out and paint, and writes it to
+// build/screenshots/<name>.png (name: the widget's class name when empty). The file's path.
+QString SaveScreenshot(QWidget& widget, const QString& name = QString());
+
+// The child with that object name and type; fails the test (and returns null) when there is none.
+template <class T>
+T* Control(const QObject& parent, const char* name) {
+    T* control = parent.findChild<T*>(QString::fromLatin1(name));
+    if (control == nullptr)
+        ADD_FAILURE() << "no control " << name << " in " << parent.metaObject()->className();
+    return control;
+}

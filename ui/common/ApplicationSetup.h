@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFont>
+
+class QApplication;
+
+// What every program of ours does with its application object before the first window: Qt's own
+// texts in Japanese whatever the locale, and the desktop's Japanese UI font.
+void SetUpApplication(QApplication& application);
+
+// The Japanese UI font at a point size.
+QFont JapaneseUiFont(int pointSize = 9);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+#include <QString>
+
+class QWidget;
+
+// Shows a failure that reached a window's handler: the project's exceptions as a warning with
+// their message, anything else as an error. Never lets it reach Qt's event loop.
+void ShowHandlerFailure(QWidget* owner, const std::exception_ptr& failure);
+
+// Runs a handler; a failure it raises is shown, not propagated. True when it ran through.
+template <class F>
+bool Guarded(QWidget* owner, F&& handler) {
+    try {
+        std::forward<F>(handler)();
+        return true;
+    } catch (...) {
+        ShowHandlerFailure(owner, std::current_exception());
+        return false;
+    }
+}
+
+// A handler for connect() that runs guarded: connect(button, &QPushButton::clicked, this,
+// GuardedSlot(this, [this] { ... })). Signal arguments are passed on where the handler takes them.
+template <class F>
+auto GuardedSlot(QWidget* owner, F handler) {
+    return [owner, handler = std::move(handler)](auto&&... arguments) mutable {
+        Guarded(owner, [&] {
+            if constexpr (std::is_invocable_v<F&, decltype(arguments)...>)
+                handler(std::forward<decltype(arguments)>(arguments)...);
+            else
+                handler();
+        });
+    };
+}
