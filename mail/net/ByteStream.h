@@ -12,10 +12,13 @@
 class IByteStream {
 public:
     using TPump = std::function<void()>;
+    using TCancelled = std::function<bool()>;
 
     virtual ~IByteStream() = default;
     virtual void SetPump(TPump pump) = 0;
-    // Raises EIdSocketError when no address of the host accepts the connection.
+    // Asked while Connect looks the host name up: true gives the lookup up (the user cancelled).
+    virtual void SetLookupCancel(TCancelled) {}
+    // Raises EIdSocketError when the host is not found or no address of it accepts the connection.
     virtual void Connect(const QString& host, quint16 port, int timeoutMs) = 0;
     // One line with its line end (LF, normally CR LF). Raises EIdSocketError when the peer closes
     // before a whole line arrived or a line passes the length limit.

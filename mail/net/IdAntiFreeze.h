@@ -7,9 +7,14 @@
 class TIdAntiFreeze {
 public:
     using TPump = std::function<void()>;
+    using TCancelled = std::function<bool()>;
 
     void SetPump(TPump pump) { FPump = std::move(pump); }
     const TPump& GetPump() const { return FPump; }
+    // Asked between pumps while a host name is looked up: true gives the lookup up, so a slow
+    // resolver need not be waited out. Waits on a connection are not ended by it.
+    void SetLookupCancel(TCancelled cancelled) { FLookupCancelled = std::move(cancelled); }
+    bool IsLookupCancelled() const { return FLookupCancelled && FLookupCancelled(); }
     void Process() const {
         if (FPump)
             FPump();
@@ -19,4 +24,5 @@ public:
 
 private:
     TPump FPump;
+    TCancelled FLookupCancelled;
 };

@@ -30,6 +30,7 @@ std::unique_ptr<IByteStream> TSendMailer::CreateStream() const {
     std::unique_ptr<IByteStream> stream =
         FStreamFactory ? FStreamFactory() : std::make_unique<TSocketByteStream>();
     stream->SetPump([this] { IdPOP3OnWork(); });
+    stream->SetLookupCancel([this] { return FIdAntiFreeze->IsLookupCancelled(); });
     return stream;
 }
 

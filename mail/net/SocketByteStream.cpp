@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "mail/mime/IdException.h"
+#include "mail/net/HostLookup.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ struct TSslDeleter {
 struct TSocketByteStream::TData {
     int FFd = -1;
     TPump FPump;
+    TCancelled FLookupCancelled;
     QByteArray FBuffer;  // read but not yet handed out
     qsizetype FBufferPos = 0;
     // Written since the last read: the answer takes a round trip, so a read would only find nothing.
@@ -227,19 +229,19 @@ void TSocketByteStream::SetPump(TPump pump) {
     FData->FPump = std::move(pump);
 }
 
+void TSocketByteStream::SetLookupCancel(TCancelled cancelled) {
+    FData->FLookupCancelled = std::move(cancelled);
+}
+
 void TSocketByteStream::Connect(const QString& host, quint16 port, int timeoutMs) {
     Close();
     const auto deadline = TData::Deadline(timeoutMs);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    const QByteArray name = host.toUtf8();
-    const QByteArray service = QByteArray::number(port);
-    if (const int r = ::getaddrinfo(name.constData(), service.constData(), &hints, &list); r != 0)
-        throw EIdSocketError(
-            QStringLiteral("Host %1 not found: %2").arg(host, QString::fromLocal8Bit(gai_strerror(r))));
-    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> guard(list, &freeaddrinfo);
+    const TAddrInfoList found =
+        LookUpHost(host, port, hints, deadline, FData->FPump, FData->FLookupCancelled);
+    const addrinfo* const list = found.get();
     int lastError = ECONNREFUSED;
     for (const addrinfo* ai = list; ai; ai = ai->ai_next) {
         try {

@@ -16,6 +16,7 @@ public:
     TSocketByteStream& operator=(const TSocketByteStream&) = delete;
 
     void SetPump(TPump pump) override;
+    void SetLookupCancel(TCancelled cancelled) override;
     void Connect(const QString& host, quint16 port, int timeoutMs) override;
     QByteArray ReadLine(int timeoutMs) override;
     void Write(QByteArrayView data, int timeoutMs) override;
