@@ -253,9 +253,10 @@ TEST(IdCoderHeader, DecodesAddressNames) {
 TEST(IdCoderHeader, Iso2022JpCoderIsAskedFirst) {
     const TIdHeaderCoder* coder = THeaderCoderRegistry::Instance().Find(u"iso-2022-jp"_qs);
     ASSERT_NE(coder, nullptr);
-    const QByteArray kana = coder->Encode(Jis, u"ｱｲ"_qs);  // half-width katakana shifted with SO/SI
-    EXPECT_TRUE(kana.contains("\x0E\x31\x32\x0F")) << kana.toHex().toStdString();
-    EXPECT_EQ(coder->Decode(Jis, kana), u"ｱｲ"_qs);
+    // Half-width katakana go out full-width, sound marks as the body writes them (RFC 1468 has no
+    // SO/SI); the SO/SI form of saved messages still reads.
+    EXPECT_EQ(coder->Encode(Jis, u"ｱｲｶﾞ"_qs), QByteArray("\x1B$B%\x22%\x24%+!+\x1B(B"));
+    EXPECT_EQ(coder->Decode(Jis, QByteArray("\x0E\x31\x32\x0F")), u"ｱｲ"_qs);
     EXPECT_EQ(coder->Decode(Jis, QByteArray("\x1B$B%F%9%H\x1B(B")), u"テスト"_qs);
     EXPECT_EQ(THeaderCoderRegistry::Instance().Find(u"X-NO-SUCH"_qs), nullptr);
 }

@@ -170,6 +170,28 @@ TEST_F(SmtpPeers, PythonReadsSubjectNamesBodyAndAttachment) {
     }
 }
 
+// Half-width katakana in ISO-2022-JP headers go out in their full-width forms, sound marks as the
+// body writes them: readers show the SO/SI form as ASCII garbage.
+TEST_F(SmtpPeers, HalfWidthKatakanaInIso2022JpHeadersReadRight) {
+    const auto peer = StartPeer({}, 0);
+    IMailDataPtr mail = EMail::CreateMailData();
+    mail->SetFrom(
+        EMail::CreateMailAddressPair(QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"), QStringLiteral("yamada@example.jp")));
+    mail->AddRecipients(QStringLiteral("ｽｽﾞｷ"), QStringLiteral("suzuki@example.jp"));
+    mail->SetSubject(QStringLiteral("ｾﾐﾅｰのご案内 ﾃｽﾄ"));
+    mail->SetBody(QStringLiteral("ｶﾀｶﾅ\r\n"));
+    mail->AddAttached(EMail::CreateMailDataAttached(FAttachment, QStringLiteral("ｼﾘｮｳ.bin")));
+    FSender.Connect();
+    FSender.Send(*mail, 50220);
+    const QJsonObject received = ParseMail(FSpoolPath + "/1.eml");
+    EXPECT_EQ(received["subject"].toString(), QStringLiteral("セミナーのご案内 テスト"));
+    EXPECT_EQ(received["from"].toArray(), QJsonArray({QJsonArray{"ヤマタ゛ タロウ", "yamada@example.jp"}}));
+    EXPECT_EQ(received["to"].toArray(), QJsonArray({QJsonArray{"スス゛キ", "suzuki@example.jp"}}));
+    EXPECT_EQ(received["body"].toString(), QStringLiteral("カタカナ\n"));
+    EXPECT_EQ(received["attachments"].toArray().at(0)["filename"].toString(), QStringLiteral("シリョウ.bin"));
+    EXPECT_EQ(received["defects"].toArray(), QJsonArray());
+}
+
 TEST_F(SmtpPeers, WithoutAuthenticationNoTlsAndNoLogIn) {
     const auto peer = StartPeer(Tls(), 0);
     FSender.Connect();
