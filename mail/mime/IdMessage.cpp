@@ -179,8 +179,37 @@ QString CharSetOf(const QString& contentType, const QString& fallback) {
     return charSet.isEmpty() ? fallback : charSet;
 }
 
-QByteArray TextBody(const QString& body, const QString& charSet) {
-    return TStringUtils::UnicodeToAnsi(body, CodePageOf(charSet));
+// A line of more than 998 octets, CR LF not counted (RFC 5321 4.5.3.1.6).
+bool HasOverlongLine(QByteArrayView bytes) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        if (i - start > MaxLineLength)
+            return true;
+        start = i + 1;
+    }
+    return false;
+}
+
+bool HasEightBit(QByteArrayView bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+}
+
+// CR LF for every line break, as dot-stuffing makes them for a body sent as it is.
+QByteArray CanonicalLineEnds(QByteArrayView bytes) {
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 32);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            out += "\r\n";
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            out += bytes[i];
+        }
+    }
+    return out;
 }
 
 QByteArray Base64Lines(const QByteArray& data) {
@@ -192,6 +221,22 @@ QByteArray Base64Lines(const QByteArray& data) {
         out += "\r\n";
     }
     return out;
+}
+
+// A text body and the transfer encoding it goes in. The bytes go as they are (7bit or 8bit) unless
+// a line passes 998 octets, which servers refuse, or they hold 8-bit bytes and the transport takes
+// none: then in Base64, which keeps the text exactly.
+struct TTextBody {
+    QByteArray FEncoding;
+    QByteArray FBytes;
+    bool FReencoded = false;
+};
+
+TTextBody TextBody(const QString& body, const QString& charSet, const QString& encoding, bool eightBit) {
+    QByteArray bytes = TStringUtils::UnicodeToAnsi(body, CodePageOf(charSet));
+    if (!HasOverlongLine(bytes) && (eightBit || !HasEightBit(bytes)))
+        return {encoding.toLatin1(), std::move(bytes), false};
+    return {"base64", Base64Lines(CanonicalLineEnds(bytes)), true};
 }
 
 QByteArray ReadAttachment(const QString& path) {
@@ -219,14 +264,18 @@ QByteArray Ascii(const QString& s) {
     return s.toLatin1();
 }
 
-QByteArray PartBytes(const TIdMessagePart& part, const QString& headerCharSet) {
+QByteArray PartBytes(const TIdMessagePart& part, const QString& headerCharSet, bool eightBit,
+                     bool& reencoded) {
     QByteArray out;
     if (!part.IsFile) {
+        const TTextBody text = TextBody(part.Body, CharSetOf(part.ContentType, part.CharSet),
+                                        part.ContentTransferEncoding, eightBit);
+        reencoded = reencoded || text.FReencoded;
         FoldHeader(out, "Content-Type", Ascii(part.ContentType));
-        FoldHeader(out, "Content-Transfer-Encoding", Ascii(part.ContentTransferEncoding));
+        FoldHeader(out, "Content-Transfer-Encoding", text.FEncoding);
         if (!part.ContentDisposition.isEmpty())
             FoldHeader(out, "Content-Disposition", Ascii(part.ContentDisposition));
-        return out + "\r\n" + TextBody(part.Body, CharSetOf(part.ContentType, part.CharSet));
+        return out + "\r\n" + text.FBytes;
     }
     const QByteArray name = FileNameParameter(
         part.FileName.isEmpty() ? QFileInfo(part.StoredPathName).fileName() : part.FileName, headerCharSet);
@@ -297,7 +346,7 @@ QString TIdMessage::GetExtraHeader(const QString& name) const {
     return QString();
 }
 
-QByteArray TIdMessage::SaveToBytes() const {
+QByteArray TIdMessage::SaveToBytes(bool eightBit) const {
     const QString cs = HeaderCharSet.isEmpty() ? CharSet : HeaderCharSet;
     QByteArray out;
     out.reserve(1024 + (MessageParts.empty() ? Body.size() * 3 : 0));
@@ -314,25 +363,30 @@ QByteArray TIdMessage::SaveToBytes() const {
     FoldHeader(out, "MIME-Version", "1.0");
     QByteArray boundary;
     QList<QByteArray> parts;
+    TTextBody single;
     if (!MessageParts.empty()) {
+        bool reencoded = false;
         for (const TIdMessagePart& part : MessageParts)
-            parts << PartBytes(part, cs);
+            parts << PartBytes(part, cs, eightBit, reencoded);
         do
             boundary = NewBoundary();
         while (std::any_of(parts.begin(), parts.end(),
                            [&](const QByteArray& p) { return p.contains(boundary); }));
         FoldHeader(out, "Content-Type", Ascii(ContentType) + "; boundary=\"" + boundary + '"');
+        // Parts made 7-bit for a transport without 8-bit data leave nothing 8-bit in the whole.
+        single.FEncoding = reencoded && !eightBit ? QByteArray("7bit") : Ascii(ContentTransferEncoding);
     } else {
+        single = TextBody(Body, CharSetOf(ContentType, CharSet), ContentTransferEncoding, eightBit);
         FoldHeader(out, "Content-Type", Ascii(ContentType));
     }
-    FoldHeader(out, "Content-Transfer-Encoding", Ascii(ContentTransferEncoding));
+    FoldHeader(out, "Content-Transfer-Encoding", single.FEncoding);
     if (!MailAgent.isEmpty())
         ExtraHeader(out, QStringLiteral("X-Mailer"), MailAgent);
     for (const auto& [name, value] : FExtraHeaders)
         ExtraHeader(out, name, value);
     out += "\r\n";
     if (MessageParts.empty())
-        return out += TextBody(Body, CharSetOf(ContentType, CharSet));
+        return out += single.FBytes;
     out += "This is a multi-part message in MIME format\r\n";
     // The CR LF before each delimiter belongs to the delimiter, not to the part.
     for (const QByteArray& part : parts)

@@ -28,7 +28,8 @@ struct TIdMessagePart {
 
 // An outgoing MIME message and its writer (RFC 5322, RFC 2045-2047). Header texts are written as
 // encoded words in HeaderCharSet; text bodies in the charset of their content type, unencoded
-// (7bit or 8bit); files in Base64. Writing refuses what would let a text break out of its header.
+// (7bit or 8bit) where the transport takes them so; files in Base64. Writing refuses what would let a text
+// break out of its header.
 class TIdMessage {
 public:
     QString ContentType;  // "text/plain; charset=..." or "multipart/mixed"
@@ -52,7 +53,10 @@ public:
 
     // The whole message, CR LF line ends, not yet dot-stuffed. Raises EIdMessageError for a line
     // break in a header text or address, EFOpenError for an attachment that cannot be read.
-    QByteArray SaveToBytes() const;
+    // eightBit: the transport takes 8-bit data (the server offers 8BITMIME). A text body goes in
+    // Base64 instead of its transfer encoding when a line passes 998 octets, or when it holds 8-bit
+    // bytes that the transport does not take; every other body goes as it is.
+    QByteArray SaveToBytes(bool eightBit = true) const;
     QByteArray EnvelopeFrom() const;
     QByteArrayList EnvelopeRecipients() const;  // To, Cc, Bcc in order
 

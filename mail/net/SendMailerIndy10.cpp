@@ -153,10 +153,17 @@ void TSendMailerIndy10::Send(const IMailData& mail, int codePage) {
 void TSendMailerIndy10::SendMessage(TIdMessage& message) {
     if (!IsConnected())
         throw EIdSocketError(QStringLiteral("Not connected."));
-    const QByteArray bytes = message.SaveToBytes();
+    // 8-bit text only where the server takes it; any other is sent 7-bit safe.
+    bool eightBit = FIdSMTP->HasCapability("8BITMIME");
+    QByteArray bytes = message.SaveToBytes(eightBit);
     if (FSmtpAuthType > 0 && !FSecured) {
         FSecured = true;
         SecureAndAuthenticate();
+        // The capabilities that count are those announced inside TLS.
+        if (FIdSMTP->HasCapability("8BITMIME") != eightBit) {
+            eightBit = !eightBit;
+            bytes = message.SaveToBytes(eightBit);
+        }
     }
     FIdSMTP->SendMail(message.EnvelopeFrom(), message.EnvelopeRecipients(), bytes);
 }

@@ -307,8 +307,8 @@ void TSmtpClient::Rset() {
 // With PIPELINING (RFC 2920) MAIL and the RCPTs go out in one write, and DATA with them when the
 // mail has one recipient: a server must then refuse DATA when that recipient was refused. The log
 // sees each command just before its reply, as in a dialogue one command at a time.
-void TSmtpClient::Envelope(const QByteArray& from, const QByteArrayList& recipients) {
-    QByteArrayList commands{"MAIL FROM:<" + from + ">"};
+void TSmtpClient::Envelope(const QByteArray& from, const QByteArrayList& recipients, bool eightBit) {
+    QByteArrayList commands{"MAIL FROM:<" + from + ">" + (eightBit ? " BODY=8BITMIME" : "")};
     for (const QByteArray& to : recipients)
         commands << "RCPT TO:<" + to + ">";
     const bool pipelined = HasCapability("PIPELINING");
@@ -359,9 +359,12 @@ void TSmtpClient::SendMail(const QByteArray& from, const QByteArrayList& recipie
     for (const QByteArray& to : recipients)
         CheckCommand(to);
     const QByteArray payload = DotStuff(message);
+    // 8-bit content is announced where the server takes it (RFC 6152).
+    const bool eightBit = HasCapability("8BITMIME") && std::any_of(message.begin(), message.end(),
+                                                                   [](char c) { return uchar(c) >= 0x80; });
     Guard([&] {
         try {
-            Envelope(from, recipients);
+            Envelope(from, recipients, eightBit);
             for (qsizetype at = 0; at < payload.size(); at += DataBlockSize)
                 WriteLogged(QByteArrayView(payload).sliced(
                                 at, std::min<qsizetype>(DataBlockSize, payload.size() - at)),

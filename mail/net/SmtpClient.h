@@ -51,7 +51,8 @@ public:
     // until one succeeds. Raises EIdSASLNotSupported when none is announced, else the first failure.
     void Authenticate(const std::vector<std::unique_ptr<TSaslMechanism>>& registered);
     // One mail transaction. The mail counts as sent only when this returns (2xx after the final
-    // dot). A refused step is followed by RSET and raises EIdReplyError.
+    // dot). A refused step is followed by RSET and raises EIdReplyError. A message with 8-bit bytes
+    // goes with BODY=8BITMIME where the server offers it; the caller makes it 7-bit where not.
     void SendMail(const QByteArray& from, const QByteArrayList& recipients, const QByteArray& message);
     // QUIT and its reply, then the connection is closed; a broken connection is just closed.
     void Quit();
@@ -69,7 +70,7 @@ private:
     void WriteLogged(QByteArrayView data, int timeoutMs);
     void Greet(const QString& heloName, bool helloFallback);
     void Rset();
-    void Envelope(const QByteArray& from, const QByteArrayList& recipients);
+    void Envelope(const QByteArray& from, const QByteArrayList& recipients, bool eightBit);
     static EIdReplyError Refusal(const QByteArray& command, const TSmtpReply& reply);
     [[noreturn]] static void Fail(const QByteArray& command, const TSmtpReply& reply);
     template <class F>

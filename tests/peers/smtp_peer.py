@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """SMTP server for the tests: aiosmtpd on 127.0.0.1, a free port, optional STARTTLS and AUTH
-(PLAIN, LOGIN, CRAM-MD5). Prints "PORT <n>" once listening and stops when its standard input
-closes. Every received mail goes to the spool folder as <n>.eml with <n>.json (envelope, TLS and its
-SNI, log-in)."""
+(PLAIN, LOGIN, CRAM-MD5), optionally without 8BITMIME. Prints "PORT <n>" once listening and stops
+when its standard input closes. Every received mail goes to the spool folder as <n>.eml with <n>.json
+(envelope and MAIL parameters, TLS and its SNI, log-in)."""
 import argparse
 import asyncio
 import hmac
@@ -29,7 +29,8 @@ class Handler:
         with open(base + ".json", "w") as f:
             json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
                        "tls": session.ssl is not None, "sni": self.server_name if session.ssl else None,
-                       "authenticated": bool(session.authenticated)}, f)
+                       "authenticated": bool(session.authenticated),
+                       "mail_options": envelope.mail_options}, f)
         return "250 2.0.0 OK queued as %d" % self.count
 
     async def auth_CRAM__MD5(self, server, args):
@@ -85,7 +86,9 @@ async def main(args):
     PeerSMTP.drop_at_data = args.drop_at_data
 
     def factory():
+        # decode_data: no 8BITMIME on offer, and 8-bit content is refused ("strict ASCII mode").
         return PeerSMTP(handler, hostname="peer.test", tls_context=context, loop=loop,
+                        decode_data=args.no_8bitmime,
                         authenticator=handler.authenticate, auth_require_tls=bool(context),
                         auth_exclude_mechanism=all_mechanisms - offered)
 
@@ -105,4 +108,5 @@ if __name__ == "__main__":
     parser.add_argument("--mechanisms", default="PLAIN LOGIN CRAM-MD5")
     parser.add_argument("--inject", action="store_true")
     parser.add_argument("--drop-at-data", action="store_true")
+    parser.add_argument("--no-8bitmime", action="store_true")
     asyncio.run(main(parser.parse_args()))

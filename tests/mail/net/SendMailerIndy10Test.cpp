@@ -400,6 +400,68 @@ TEST(IdMessage, DateHeader) {
 
 // With PIPELINING the envelope goes out in one write (DATA with it for a single recipient); the
 // log still reads as one command, one reply. A refused recipient never gets the content sent.
+// The text goes as its transfer encoding says unless a line passes 998 octets (CR LF not
+// counted) or 8-bit bytes meet a transport without 8BITMIME: then in Base64, with CR LF line ends
+// as the plain form would have them.
+TEST(IdMessage, TextBodyTransferEncoding) {
+    const struct {
+        QString body;
+        bool eightBit;
+        QByteArray encoding;
+    } cases[] = {
+        {QString(998, u'a') + "\r\n", true, "8bit"},
+        {QString(999, u'a') + "\r\n", true, "base64"},
+        {"." + QString(997, u'a'), true, "8bit"},  // the dot of transparency is not counted
+        {"x\n" + QString(999, u'a'), true, "base64"},
+        {"x\r" + QString(999, u'a') + "\ry", true, "base64"},
+        {QString(333, u'あ'), true, "base64"},  // 999 octets in 333 characters
+        {QString(332, u'あ') + "\r\n" + QString(332, u'あ'), true, "8bit"},
+        {QString(333, u'あ'), false, "base64"},
+        {QStringLiteral("本文\r\n"), false, "base64"},
+        {QStringLiteral("ASCII\r\n"), false, "8bit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.left(8).toStdString());
+        TIdMessage m = SimpleMessage();
+        m.Body = c.body;
+        const QByteArray bytes = m.SaveToBytes(c.eightBit);
+        const qsizetype end = bytes.indexOf("\r\n\r\n") + 4;
+        EXPECT_TRUE(bytes.left(end).contains("\r\nContent-Transfer-Encoding: " + c.encoding + "\r\n"));
+        QByteArray text = c.body.toUtf8();
+        if (c.encoding == "base64") {
+            text.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
+            EXPECT_EQ(QByteArray::fromBase64(bytes.mid(end)), text);
+        } else {
+            EXPECT_EQ(bytes.mid(end), text);
+        }
+    }
+    QByteArray single = SimpleMessage().SaveToBytes(false);  // 7-bit text keeps its transfer encoding
+    EXPECT_TRUE(single.contains("\r\nContent-Transfer-Encoding: 8bit\r\n"));
+}
+
+// 8-bit content goes with BODY=8BITMIME where the server offers 8BITMIME; what counts is what the
+// server announces inside TLS.
+TEST_F(SenderDialogue, EightBitMimeAsAnnouncedInsideTls) {
+    QStringList envelope = Envelope;
+    envelope[0] = "C: MAIL FROM:<from@example.jp> BODY=8BITMIME";
+    Start(
+        Greeting +
+            QStringList{"S: 250-x", "S: 250-STARTTLS", "S: 250 AUTH PLAIN", "C: STARTTLS", "S: 220 go ahead",
+                        "TLS", "C: EHLO %H", "S: 250-x", "S: 250-8BITMIME", "S: 250 AUTH PLAIN",
+                        "C: AUTH PLAIN " +
+                            QString::fromLatin1((QByteArray("tim\0tim\0", 8) + Password.toUtf8()).toBase64()),
+                        "S: 235 ok"} +
+            envelope + QStringList{"S: 250 ok"},
+        1);
+    FSender.Connect();
+    TIdMessage m = SimpleMessage();
+    m.Body = QStringLiteral("本文\r\n");
+    FSender.SendMessage(m);
+    ASSERT_EQ(FScript->Payloads().size(), 1);
+    EXPECT_TRUE(FScript->Payloads()[0].contains("\r\nContent-Transfer-Encoding: 8bit\r\n"));
+    EXPECT_TRUE(FScript->Payloads()[0].contains("本文"));
+}
+
 TEST_F(SenderDialogue, PipelinedEnvelope) {
     const QStringList ehlo = Greeting + QStringList{"S: 250-x", "S: 250 PIPELINING"};
     const QStringList single = {"C: MAIL FROM:<from@example.jp>", "C: RCPT TO:<to@example.jp>", "C: DATA"};

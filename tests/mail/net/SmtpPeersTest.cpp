@@ -192,6 +192,69 @@ TEST_F(SmtpPeers, HalfWidthKatakanaInIso2022JpHeadersReadRight) {
     EXPECT_EQ(received["defects"].toArray(), QJsonArray());
 }
 
+// Bodies that cannot go as 7bit or 8bit go in Base64, for that mail only: a line over 998 octets
+// (servers refuse it as too long), or 8-bit text to a server without 8BITMIME (refused in
+// strict ASCII mode). 8-bit text to a server that offers 8BITMIME is announced as BODY=8BITMIME.
+TEST_F(SmtpPeers, BodiesReachTheReaderExactlyWhateverTheLineLengthAndServer) {
+    const QString longUtf8 = QString(1000, u'あ') + "\r\nshort line\r\n";                // 3000 octets
+    const QString longJis = QString(400, u'日') + QString(600, u'x') + "\r\nshort\r\n";  // 1406 octets
+    const QString dotted = "." + QString(998, u'y') + "\r\n.\r\n";  // 999 + the dot of transparency
+    const QString shortText = QStringLiteral("本文です。\r\n");
+    struct TCase {
+        bool FEightBitMime;
+        int FCodePage;
+        QString FBody;
+        bool FAttachment;
+        const char* FEncoding;  // of the text
+        bool FBodyParameter;
+    };
+    const TCase cases[] = {
+        {true, 65001, longUtf8, false, "base64", false},
+        {true, 50220, longJis, false, "base64", false},
+        {true, 65001, dotted, false, "base64", false},
+        {true, 65001, shortText, false, "8bit", true},
+        {true, 50220, shortText, false, "7bit", false},
+        {false, 65001, shortText, false, "base64", false},
+        {false, 65001, shortText, true, "base64", false},
+        {false, 65001, longUtf8, true, "base64", false},
+        {false, 50220, shortText, false, "7bit", false},
+        {false, 65001, QStringLiteral("ASCII only\r\n"), false, "8bit", false},
+    };
+    for (const bool eightBitMime : {true, false}) {
+        FSpoolPath = FSpool.filePath(eightBitMime ? "8bitmime" : "7bit");
+        ASSERT_TRUE(QDir().mkpath(FSpoolPath));
+        const auto peer = StartPeer(eightBitMime ? QStringList() : QStringList{"--no-8bitmime"}, 0);
+        FSender.Connect();
+        int n = 0;
+        for (const TCase& c : cases) {
+            if (c.FEightBitMime != eightBitMime)
+                continue;
+            SCOPED_TRACE("case " + std::to_string(&c - cases));
+            IMailDataPtr mail = EMail::CreateMailData();
+            mail->SetFrom(EMail::CreateMailAddressPair(QString(), QStringLiteral("yamada@example.jp")));
+            mail->AddRecipients(QString(), QStringLiteral("suzuki@example.jp"));
+            mail->SetSubject(QStringLiteral("件名"));
+            mail->SetBody(c.FBody);
+            if (c.FAttachment)
+                mail->AddAttached(EMail::CreateMailDataAttached(FAttachment, QStringLiteral("a.bin")));
+            try {
+                FSender.Send(*mail, c.FCodePage);
+            } catch (const EIdException& e) {
+                ADD_FAILURE() << e.what();
+                continue;  // the refused mail leaves the connection usable (RSET)
+            }
+            const QJsonObject received = ParseMail(FSpoolPath + "/" + QString::number(++n) + ".eml");
+            EXPECT_EQ(received["body"].toString(), QString(c.FBody).replace("\r\n", "\n"));
+            EXPECT_EQ(received["text_cte"].toString(), c.FEncoding);
+            if (c.FAttachment) {
+                EXPECT_EQ(received["cte"].toString(), "7bit");
+            }
+            EXPECT_EQ(received["defects"].toArray(), QJsonArray());
+            EXPECT_EQ(Envelope(n)["mail_options"].toArray().contains("BODY=8BITMIME"), c.FBodyParameter);
+        }
+    }
+}
+
 TEST_F(SmtpPeers, WithoutAuthenticationNoTlsAndNoLogIn) {
     const auto peer = StartPeer(Tls(), 0);
     FSender.Connect();
