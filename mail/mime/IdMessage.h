@@ -49,6 +49,7 @@ public:
     // Extra headers in order; setting a name again replaces its value, an empty value removes it.
     void SetExtraHeader(const QString& name, const QString& value);
     QString GetExtraHeader(const QString& name) const;
+    void ClearExtraHeaders() { FExtraHeaders.clear(); }
     const QList<QPair<QString, QString>>& GetExtraHeaders() const { return FExtraHeaders; }
 
     // The whole message, CR LF line ends, not yet dot-stuffed. Raises EIdMessageError for a line

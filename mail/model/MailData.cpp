@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "mail/mime/IdMessage.h"
 #include "mail/mime/TextLines.h"
 #include "text/Utility.h"
 #include "text/ini/CommaText.h"
@@ -52,6 +53,14 @@ bool HasLineBreak(const QString& s) {
 
 QString Unsendable(const QString& what) {
     return what + QStringLiteral("に改行が含まれているため、このメールは送信できません。");
+}
+
+QList<TIdEmailAddressItem> Items(const TMailAddressPairDynArray& pairs) {
+    QList<TIdEmailAddressItem> items;
+    items.reserve(qsizetype(pairs.size()));
+    for (const IMailAddressPairPtr& pair : pairs)
+        items.append({pair->GetName(), pair->GetAddress()});
+    return items;
 }
 
 void CheckPair(const IMailAddressPair& pair, const QString& place, QStringList& errors) {
@@ -144,6 +153,7 @@ public:
     }
 
     void SaveToIni(TMemIniFile& ini, const QString& section) const override;
+    void SetMessage(TIdMessage& idMessage, bool requireAttachedFile) const override;
     void LoadFromIni(const TMemIniFile& ini, const QString& section) override;
 
     bool Check() override;
@@ -274,6 +284,26 @@ IMailDataPtr TMailData::Clone() const {
     clone->FErrorMessage = FErrorMessage;
     clone->FMessageId = FMessageId;
     return clone;
+}
+
+void TMailData::SetMessage(TIdMessage& idMessage, bool requireAttachedFile) const {
+    idMessage.From = {FFrom->GetName(), FFrom->GetAddress()};
+    idMessage.Recipients = Items(FTo);
+    idMessage.CCList = Items(FCc);
+    idMessage.BccList = Items(FBcc);
+    if (requireAttachedFile)
+        for (const IMailDataAttachedPtr& file : FAttached)
+            idMessage.MessageParts.push_back({true, QStringLiteral("application/octet-stream;"), QString(),
+                                              QString(), QString(), QString(), file->GetPath(),
+                                              file->GetName()});
+    idMessage.Subject = FSubject;
+    idMessage.Body = FBody;
+    idMessage.ClearExtraHeaders();
+    for (const QString& line : FHeader)
+        if (const QString name = line.section(u'=', 0, 0); !name.isEmpty())
+            idMessage.SetExtraHeader(name, GetHeaderValue(name));
+    if (!FMessageId.isEmpty())
+        idMessage.SetExtraHeader(QStringLiteral("Message-Id"), FMessageId);
 }
 
 QStringList TMailData::GetLineBreakErrors() const {

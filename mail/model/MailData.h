@@ -8,6 +8,7 @@
 #include "mail/model/MailAddressPair.h"
 #include "mail/model/MailDataAttached.h"
 
+class TIdMessage;
 class TMemIniFile;
 
 // One mail: the template of a project (its texts hold merge tags) or a mail built from it for one CSV
@@ -69,6 +70,12 @@ public:
     virtual void SaveToIni(TMemIniFile& iniFile, const QString& section) const = 0;
     virtual void LoadFromIni(const TMemIniFile& iniFile, const QString& section) = 0;
 
+    // Fills the outgoing message with the mail as it stands: sender, the To, Cc and Bcc lists
+    // (replaced), subject, body, the extra headers (replaced; the first value of each name, lines
+    // without a name left out) and the Message-Id when there is one; with requireAttachedFile, one
+    // file part per attachment. The texts are not converted for a code page: the preview reads them
+    // so, and the sender converts them after this.
+    virtual void SetMessage(TIdMessage& idMessage, bool requireAttachedFile) const = 0;
     // False, with the reason in GetErrorMessage, when the sender address or the To list is empty.
     virtual bool Check() = 0;
     // Every field but the error text, compared exactly.

@@ -43,11 +43,11 @@ QString EncodeHeaderValue(const QString& name, const QString& value, int codePag
         IdCoderHeader::EncodeAddress(boxes, 'B', CharsetOf(codePage), false, name.size() + 2));
 }
 
-QList<TIdEmailAddressItem> Items(const TMailAddressPairDynArray& pairs, int codePage) {
-    QList<TIdEmailAddressItem> items;
-    for (const IMailAddressPairPtr& pair : pairs)
-        items.append({TMailUtils::ConvertCharSet(pair->GetName(), codePage), pair->GetAddress()});
-    return items;
+void ConvertNames(TIdMessage& message, int codePage) {
+    message.From.Name = TMailUtils::ConvertCharSet(message.From.Name, codePage);
+    for (auto* list : {&message.Recipients, &message.CCList, &message.BccList})
+        for (TIdEmailAddressItem& item : *list)
+            item.Name = TMailUtils::ConvertCharSet(item.Name, codePage);
 }
 
 }  // namespace
@@ -95,47 +95,38 @@ void TSendMailerIndy10::SecureAndAuthenticate() {
     }
 }
 
+// The message that the mail itself fills (as for the preview), in the forms of the code page.
 std::unique_ptr<TIdMessage> TSendMailerIndy10::CreateMessage(const IMailData& mail, int codePage) {
     const QString encoding = codePage == 50220 ? QStringLiteral("7bit") : QStringLiteral("8bit");
     const QString charset = CharsetOf(codePage);
     const QString textType = QStringLiteral("text/plain; charset=\"%1\"").arg(charset);
     auto message = std::make_unique<TIdMessage>();
+    mail.SetMessage(*message, true);
     message->ContentTransferEncoding = encoding;
     message->HeaderCharSet = charset;
-    message->From = {TMailUtils::ConvertCharSet(mail.GetFrom()->GetName(), codePage),
-                     mail.GetFrom()->GetAddress()};
-    message->Recipients = Items(mail.GetTo(), codePage);
-    message->CCList = Items(mail.GetCc(), codePage);
-    message->BccList = Items(mail.GetBcc(), codePage);
-    for (const QString& line : mail.GetHeader()) {
-        const QString name = line.section(u'=', 0, 0);
-        if (name.isEmpty() || HasFullWidth(name))
-            continue;
-        QString value = mail.GetHeaderValue(name);
+    ConvertNames(*message, codePage);
+    const QString messageId = QStringLiteral("Message-Id");
+    const QList<QPair<QString, QString>> headers = message->GetExtraHeaders();
+    for (const auto& [name, value] : headers) {
+        if (HasFullWidth(name))
+            message->SetExtraHeader(name, QString());
         // Every value outside ASCII is encoded, not only full-width ones: raw bytes would reach the
-        // reader garbled.
-        if (HasNonAscii(value))
-            value = EncodeHeaderValue(name, value, codePage);
-        message->SetExtraHeader(name, value);
+        // reader garbled. The mail's own Message-Id goes as it is.
+        else if (HasNonAscii(value) && !(name == messageId && !mail.GetMessageId().isEmpty()))
+            message->SetExtraHeader(name, EncodeHeaderValue(name, value, codePage));
     }
-    message->Subject = TMailUtils::ConvertCharSet(mail.GetSubject(), codePage);
-    const QString body = TMailUtils::ConvertCharSet(mail.GetBody(), codePage);
-    const TMailDataAttachedDynArray attached = mail.GetAttached();
-    if (attached.empty()) {
+    message->Subject = TMailUtils::ConvertCharSet(message->Subject, codePage);
+    const QString body = TMailUtils::ConvertCharSet(message->Body, codePage);
+    if (message->MessageParts.empty()) {
         message->ContentType = textType;
         message->CharSet = charset;
         message->Body = body;
     } else {
         message->ContentType = QStringLiteral("multipart/mixed");
-        message->MessageParts.push_back(
-            {false, textType, charset, encoding, QString(), body, QString(), QString()});
-        for (const IMailDataAttachedPtr& file : attached)
-            message->MessageParts.push_back({true, QStringLiteral("application/octet-stream;"), QString(),
-                                             QString(), QString(), QString(), file->GetPath(),
-                                             file->GetName()});
+        message->Body.clear();
+        message->MessageParts.insert(message->MessageParts.begin(), {false, textType, charset, encoding,
+                                                                     QString(), body, QString(), QString()});
     }
-    if (!mail.GetMessageId().isEmpty())
-        message->SetExtraHeader(QStringLiteral("Message-Id"), mail.GetMessageId());
     return message;
 }
 

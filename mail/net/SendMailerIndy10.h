@@ -24,7 +24,7 @@ public:
     // over the open connection; raises on failure, also for a mail whose header texts hold line
     // breaks. The mail counts as sent only when this returns.
     void Send(const IMailData& mail, int codePage);
-    // The MIME message of one mail.
+    // The MIME message of one mail: what IMailData::SetMessage fills, in the code page's forms.
     static std::unique_ptr<TIdMessage> CreateMessage(const IMailData& mail, int codePage);
     // Sends a built message over the open connection; raises on failure. The mail counts as sent
     // only when this returns.

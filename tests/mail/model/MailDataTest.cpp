@@ -4,6 +4,7 @@
 
 #include "support/QtPrinters.h"
 
+#include "mail/mime/IdMessage.h"
 #include "text/ini/IniFile.h"
 
 namespace {
@@ -309,6 +310,42 @@ TEST(MailData, LineBreaksThatWouldBreakTheHeader) {
         EXPECT_EQ(mail->GetLineBreakErrors(),
                   c.error ? QStringList(QString::fromUtf8(c.error)) : QStringList())
             << (c.error ? c.error : "no error");
+    }
+}
+
+QStringList Texts(const QList<TIdEmailAddressItem>& items) {
+    QStringList texts;
+    for (const TIdEmailAddressItem& item : items)
+        texts << item.Name + u'|' + item.Address;
+    return texts;
+}
+
+// The outgoing message gets the mail's texts as they stand; what it held before goes. Attachments
+// only when asked for; the first value of a header name; a line without a name is no header.
+TEST(MailData, SetMessageFillsTheOutgoingMessage) {
+    const IMailDataPtr mail = FullMail();
+    mail->GetHeader() << QStringLiteral("x-note=second") << QStringLiteral("=nameless");
+    for (const bool attached : {false, true}) {
+        TIdMessage message;
+        message.Recipients = {{QStringLiteral("Old"), QStringLiteral("old@example.com")}};
+        message.SetExtraHeader(QStringLiteral("X-Stale"), QStringLiteral("1"));
+        mail->SetMessage(message, attached);
+        EXPECT_EQ(Texts({message.From}), QStringList{"差出人|from@example.com"});
+        EXPECT_EQ(Texts(message.Recipients), (QStringList{"Ann|ann@example.com", "|bob@example.com"}));
+        EXPECT_EQ(Texts(message.CCList), QStringList{"Cc One|cc@example.com"});
+        EXPECT_EQ(Texts(message.BccList), QStringList{"|bcc@example.com"});
+        EXPECT_EQ(message.Subject, "Hello there");
+        EXPECT_EQ(message.Body, "line 1\r\n\r\n\"line\", 3\r\n");
+        const QList<QPair<QString, QString>> headers = {{"Reply-To", "reply@example.com"},
+                                                        {"x-note", "a, \"quoted\" value"},
+                                                        {"Message-Id", "<id@example.com>"}};
+        EXPECT_EQ(message.GetExtraHeaders(), headers);
+        ASSERT_EQ(message.MessageParts.size(), attached ? 1u : 0u);
+        if (attached) {
+            EXPECT_TRUE(message.MessageParts[0].IsFile);
+            EXPECT_EQ(message.MessageParts[0].StoredPathName, "/tmp/a b.pdf");
+            EXPECT_EQ(message.MessageParts[0].FileName, "見積.pdf");
+        }
     }
 }
 
