@@ -1,21 +1,57 @@
 #include "text/csv/Csv.h"
 
+#include <unistd.h>
+
+#include <limits>
+#include <numeric>
+
 #include "platform/Exception.h"
 #include "text/csv/CsvFileReader.h"
 #include "text/csv/CsvReader.h"
 
 namespace {
-TStringDynArray RowOf(const TCsvTable* table, int row, int width) {
-    TStringDynArray cells;
-    cells.reserve(width);
+// The stored cells of the row, padded with empty cells up to `width`.
+TStringDynArray RowOf(const TCsvTable* table, int row, qsizetype width) {
     const qsizetype stored = table && row >= 0 && row < table->RowCount() ? table->StoredCells(row) : 0;
+    TStringDynArray cells;
+    cells.reserve(std::max(stored, width));
     for (qsizetype c = 0; c < stored; ++c)
         cells.append(table->Cell(row, c).toString());
-    for (qsizetype c = stored; c < width; ++c)
-        cells.append(QString());
+    cells.resize(std::max(stored, width));
     return cells;
 }
+
+// Padded rows beyond the machine's memory are refused before any is made: the system would grant
+// the address space and then end the process while the rows fill it.
+qsizetype MemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::numeric_limits<qsizetype>::max();
+    return qsizetype(pages) * pageSize;
+}
+
+template <typename Make>
+auto Padded(Make make) {
+    try {
+        return make();
+    } catch (const std::bad_alloc&) {
+        throw Exception(TCsv::OutOfMemoryMessage());
+    }
+}
 }  // namespace
+
+QString TCsv::OutOfMemoryMessage() {
+    return QStringLiteral("メモリが不足しています。");
+}
+
+void TCsv::CheckPaddedSize(qsizetype rows, qsizetype width) {
+    constexpr qsizetype rowBytes = sizeof(TRowMap) + 32;  // the list and its block header
+    const qsizetype limit = MemoryBytes();
+    if (rows > 0 && (width > limit / qsizetype(sizeof(QString)) ||
+                     width * qsizetype(sizeof(QString)) + rowBytes > limit / rows))
+        throw Exception(OutOfMemoryMessage());
+}
 
 TCsv::TCsv() = default;
 TCsv::~TCsv() = default;
@@ -48,17 +84,15 @@ bool TCsv::LoadFromFile(const QString& fileName) {
 bool TCsv::LoadFromFile(const QString& fileName, int headerRow) {
     FErrorMessage.clear();
     try {
+        CheckHeaderRow(headerRow);
         TCsvReader reader;
         TCsvFileReader::ReadInto(fileName, reader);
-        // From here on a failure is the parser's and leaves the document empty.
-        Init();
-        CheckHeaderRow(headerRow);
         Assign(reader.Finish(headerRow));
         return true;
     } catch (const Exception& e) {
         FErrorMessage = e.Message();
     } catch (const std::bad_alloc&) {
-        FErrorMessage = QStringLiteral("メモリが不足しています。");
+        FErrorMessage = OutOfMemoryMessage();
     } catch (const std::exception& e) {
         FErrorMessage = QString::fromLocal8Bit(e.what());
     }
@@ -86,37 +120,47 @@ TStringDynArrayArray TCsv::ReadData(const QString& text, int headerRow) {
 }
 
 QString TCsv::GetCell(int row, int col) const {
+    return GetCellView(row, col).toString();
+}
+
+QStringView TCsv::GetCellView(int row, int col) const {
     if (!FData || row < 0 || row >= FRowSize || col < 0 || col >= FColSize)
-        return QString();
-    return FData->Cell(row, col).toString();
+        return {};
+    return FData->Cell(row, col);
 }
 
 TStringDynArray TCsv::GetRow(int aRow) const {
     Q_ASSERT(aRow >= 0 && aRow < FRowSize);
-    return RowOf(FData.get(), aRow, FColSize);
+    CheckPaddedSize(1, FColSize);
+    return Padded([&] { return RowOf(FData.get(), aRow, FColSize); });
+}
+
+TStringDynArray TCsv::StoredRow(int aRow) const {
+    return RowOf(FData.get(), aRow, 0);
 }
 
 TStringDynArrayArray TCsv::GetCells() const {
-    TStringDynArrayArray rows;
-    rows.reserve(FRowSize);
-    for (int r = 0; r < FRowSize; ++r)
-        rows.append(GetRow(r));
-    return rows;
+    TIntegerDynArray all(FRowSize);
+    std::iota(all.begin(), all.end(), 0);
+    return GetRows(all);
 }
 
 TStringDynArrayArray TCsv::GetRows(const TIntegerDynArray& rowIndex) const {
-    TStringDynArrayArray rows;
-    rows.reserve(rowIndex.size());
-    for (const int r : rowIndex)
-        rows.append(GetRow(r));
-    return rows;
+    CheckPaddedSize(rowIndex.size(), FColSize);
+    return Padded([&] {
+        TStringDynArrayArray rows;
+        rows.reserve(rowIndex.size());
+        for (const int r : rowIndex)
+            rows.append(RowOf(FData.get(), r, FColSize));
+        return rows;
+    });
 }
 
 TCsv::TRowMapDynArray TCsv::GetRowsWithRow(const TIntegerDynArray& rowIndex) const {
     TRowMapDynArray result;
     result.reserve(rowIndex.size());
     for (const int r : rowIndex)
-        result.append({r, GetRow(r)});
+        result.append({r, StoredRow(r)});
     return result;
 }
 
@@ -124,7 +168,7 @@ TCsv::TRowMapDynArray TCsv::GetRowsWithRow() const {
     TRowMapDynArray result;
     result.reserve(FRowSize);
     for (int r = 0; r < FRowSize; ++r)
-        result.append({r, GetRow(r)});
+        result.append({r, StoredRow(r)});
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 
 class TCsvTable;
@@ -12,10 +13,12 @@ using TStringDynArrayArray = QList<QStringList>;
 using TIntegerDynArray = QList<int>;
 
 // One CSV document in memory. A plain value: copies share the cells, which never change after a
-// load. Every row reads as ColSize cells; cells the text did not fill are empty.
+// load. Every row reads as ColSize cells; cells the text did not fill are empty and cost nothing.
 class TCsv {
 public:
     // A row of the document together with its own row number (row 0 counts even when it is a title).
+    // Value holds the row's cells up to its last stored one; the cells past it read as empty
+    // (Value.value(col)), so that no padding cell costs memory.
     struct TRowMap {
         int Key = 0;
         TStringDynArray Value;
@@ -31,8 +34,8 @@ public:
     TCsv& operator=(TCsv&&) noexcept;
 
     void Init();
-    // Reads the file with encoding detection. On failure returns false, keeps the previous content
-    // and sets GetErrorMessage; never raises.
+    // Reads the file with encoding detection. On failure (a negative headerRow included) returns
+    // false, keeps the previous content and sets GetErrorMessage; never raises.
     bool LoadFromFile(const QString& fileName);
     bool LoadFromFile(const QString& fileName, int headerRow);
     // Raises EArgumentException for a negative headerRow (after emptying the document).
@@ -44,10 +47,15 @@ public:
     const QString& GetErrorMessage() const { return FErrorMessage; }
     // Empty outside the document.
     QString GetCell(int row, int col) const;
-    // ColSize cells; callers pass valid rows (an invalid one reads as a row of empty cells).
+    // The cell's text in the document's own storage, without a copy: valid while this document or a
+    // copy of it keeps its content. Empty outside the document.
+    QStringView GetCellView(int row, int col) const;
+    // Whole rows of ColSize cells; callers pass valid rows (an invalid one reads as a row of empty
+    // cells). Raises Exception "メモリが不足しています。" when the padded rows cannot be allocated.
     TStringDynArray GetRow(int aRow) const;
     TStringDynArrayArray GetCells() const;
     TStringDynArrayArray GetRows(const TIntegerDynArray& rowIndex) const;
+    // Rows as TRowMap holds them: no padding cells.
     TRowMapDynArray GetRowsWithRow(const TIntegerDynArray& rowIndex) const;
     TRowMapDynArray GetRowsWithRow() const;
     TRowMapDynArray GetColsWithRow() const { return GetRowsWithRow(); }
@@ -59,8 +67,14 @@ public:
     // Raises EArgumentException for a negative header row number.
     static void CheckHeaderRow(int headerRow);
 
+    // The text of a failure to allocate: a load or a whole-row read that does not fit in memory.
+    static QString OutOfMemoryMessage();
+
 private:
     void Assign(std::shared_ptr<const TCsvTable> table);
+    // Raises when `rows` rows of `width` cells cannot be allocated.
+    static void CheckPaddedSize(qsizetype rows, qsizetype width);
+    TStringDynArray StoredRow(int aRow) const;
     static std::shared_ptr<const TCsvTable> ReadTable(const QString& text, int headerRow);
 
     int FRowSize = 0;

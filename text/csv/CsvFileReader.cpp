@@ -1,7 +1,12 @@
 #include "text/csv/CsvFileReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -44,15 +49,16 @@ bool IsAscii(char b) {
 }
 
 // The last position at which `bytes` may be cut, or 0. Three bytes stay behind it, so that a
-// UTF-8 byte-order mark is never the start of a segment (a fresh decoder would drop it).
-qsizetype FindCut(const QByteArray& bytes, TCut cut) {
+// UTF-8 byte-order mark is never the start of a segment (a fresh decoder would drop it). Positions
+// below `from` are known to allow no cut.
+qsizetype FindCut(const QByteArray& bytes, TCut cut, qsizetype from) {
     const qsizetype n = bytes.size();
     if (cut == TCut::AnyByte)
         return n;
-    for (qsizetype x = n - 3; x >= 2; --x) {
+    for (qsizetype x = n - 3; x >= std::max<qsizetype>(from, 2); --x) {
         if (!IsAscii(bytes[x - 1]) || (cut == TCut::AfterTwoAscii && !IsAscii(bytes[x - 2])))
             continue;
-        if (bytes.sliced(x).startsWith("\xEF\xBB\xBF"))
+        if (QByteArrayView(bytes).sliced(x).startsWith("\xEF\xBB\xBF"))
             continue;
         return x;
     }
@@ -78,8 +84,11 @@ public:
             const bool end = !ReadMore();
             const qsizetype cut = end                    ? FPending.size()
                                   : FCut == TCut::Shared ? FPending.size()
-                                                         : FindCut(FPending, FCut);
+                                                         : FindCut(FPending, FCut, FNoCutBelow);
+            // A long stretch without a cut is searched once, not again with every read.
+            FNoCutBelow = std::max<qsizetype>(FPending.size() - 2, 0);
             if (cut > 0 || end) {
+                FNoCutBelow = 0;
                 segment.Bytes = std::move(FPending);
                 FPending = segment.Bytes.sliced(cut);
                 segment.Bytes.truncate(cut);
@@ -93,6 +102,8 @@ public:
 private:
     bool ReadMore() {
         const qsizetype old = FPending.size();
+        if (FPending.capacity() < old + FSegmentBytes)  // grows geometrically however long the stretch
+            FPending.reserve(std::max(old + FSegmentBytes, 2 * FPending.capacity()));
         FPending.resize(old + FSegmentBytes);
         const qint64 n = FDevice.read(FPending.data() + old, FSegmentBytes);
         FPending.resize(old + std::max<qint64>(n, 0));
@@ -110,6 +121,7 @@ private:
     const TCut FCut;
     const qint64 FSegmentBytes;
     QByteArray FPending;
+    qsizetype FNoCutBelow = 0;
     bool FDone = false;
 };
 
@@ -220,13 +232,47 @@ size_t DecodingThreads(const QIODevice& device, qint64 segmentBytes) {
     const qint64 cores = std::thread::hardware_concurrency();
     return static_cast<size_t>(std::clamp<qint64>(std::min(cores, segments), 1, 4));
 }
+
+QString CannotOpen(const QString& fileName, const QString& reason) {
+    return QStringLiteral("ファイル \"%1\" を開けません。%2").arg(fileName, reason);
+}
+
+QString KindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("フォルダーです。");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("名前付きパイプです。");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("ソケットです。");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("デバイスです。");
+    return QStringLiteral("通常のファイルではありません。");
+}
+
+// Opens a regular file only. A FIFO or a device would block the read (or never end), so the file
+// is opened without waiting and its type checked on the open descriptor.
+void OpenRegularFile(QFile& file, const QString& fileName) {
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw EFOpenError(CannotOpen(fileName, qt_error_string(errno)));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const QString reason = S_ISREG(info.st_mode) ? qt_error_string(errno) : KindOf(info.st_mode);
+        ::close(fd);
+        throw EFOpenError(CannotOpen(fileName, reason));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EFOpenError(CannotOpen(fileName, file.errorString()));
+    }
+}
 }  // namespace
 
 void TCsvFileReader::ReadInto(const QString& fileName, TCsvReader& reader) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(
-            QStringLiteral("ファイル \"%1\" を開けません。%2").arg(fileName, file.errorString()));
+    OpenRegularFile(file, fileName);
     const quint16 codePage = TStringUtils::CheckCharset(file, TStringUtils::DetectionWindow);
     if (!file.seek(0))
         throw EInOutError(
@@ -235,6 +281,9 @@ void TCsvFileReader::ReadInto(const QString& fileName, TCsvReader& reader) {
 }
 
 void TCsvFileReader::ReadInto(QIODevice& device, quint16 codePage, TCsvReader& reader, qint64 segmentBytes) {
+    // A decoder that knows no such code page gives no text: that would read as an empty file.
+    if (!TTextDecoder(codePage).IsSupported())
+        throw EConvertError(QStringLiteral("文字コード %1 は読み込めません。").arg(codePage));
     const TCut cut = CutOf(codePage);
     // A shared decoder takes one segment at a time on one thread, while this thread parses the
     // segment before.

@@ -26,8 +26,9 @@ struct TLead {
 };
 
 // The walk common to the scored tests; seen(position, length) learns of each character counted. A
-// character cut by the buffer end (the detection window) is taken as valid: the bytes after the
-// window would most likely complete it.
+// character cut by the buffer end (the detection window) is taken as valid and adds the bytes it
+// has: the bytes after the window would most likely complete it, and a reading that fits them
+// must not lose to another reading of the same bytes.
 template <typename Classify, typename Seen>
 bool ScanCharacters(QByteArrayView buffer, int& count, Classify classify, Seen seen) {
     qsizetype i = 0;
@@ -52,8 +53,10 @@ bool ScanCharacters(QByteArrayView buffer, int& count, Classify classify, Seen s
         for (qsizetype k = i + 1; k < end; ++k)
             if (!lead.Trail(k - i, At(buffer, k)))
                 return false;
-        if (end - i < lead.Length)
+        if (end - i < lead.Length) {
+            count += int(end - i);
             return true;
+        }
         count += lead.Length;
         seen(i, lead.Length);
         i += lead.Length;

@@ -126,7 +126,7 @@ private:
 
 }  // namespace
 
-struct TTextDecoder::State {
+struct TTextDecoder::TState {
     TKind Kind = TKind::Unsupported;
     bool Fix = false;
     QByteArray Mark;
@@ -145,72 +145,72 @@ struct TTextDecoder::State {
 
 TTextDecoder::TTextDecoder(quint16 codePage) : TTextDecoder(codePage, true) {}
 
-TTextDecoder::TTextDecoder(quint16 codePage, bool mappingFix) : d(std::make_unique<State>()) {
-    d->Fix = mappingFix && MappingFix::HasInbound(codePage);
+TTextDecoder::TTextDecoder(quint16 codePage, bool mappingFix) : FState(std::make_unique<TState>()) {
+    FState->Fix = mappingFix && MappingFix::HasInbound(codePage);
     quint16 page = codePage == 0 ? SystemAnsiCodePage() : codePage == 51932 ? 20932 : codePage;
     if (codePage == 0 && page == 65001) {
-        d->Kind = TKind::Utf8OrCp932;
+        FState->Kind = TKind::Utf8OrCp932;
         return;
     }
-    d->Mark = MarkOf(page);
-    d->HeadDone = d->Mark.isEmpty();
+    FState->Mark = MarkOf(page);
+    FState->HeadDone = FState->Mark.isEmpty();
     TIconvCodePage iconvPage;
     if (page == OneToOnePage) {
-        d->Kind = TKind::OneToOne;
+        FState->Kind = TKind::OneToOne;
     } else if (page == 65001) {
-        d->Kind = TKind::Utf8;
+        FState->Kind = TKind::Utf8;
     } else if (page == 1200 || page == 1201) {
-        d->Kind = TKind::Utf16;
-        d->Utf16 = TUtf16Decoder(page == 1201);
+        FState->Kind = TKind::Utf16;
+        FState->Utf16 = TUtf16Decoder(page == 1201);
     } else if (page == 932) {
-        d->Kind = TKind::Cp932;
+        FState->Kind = TKind::Cp932;
     } else if (page >= 50220 && page <= 50222) {
-        d->Kind = TKind::Iso2022Jp;
+        FState->Kind = TKind::Iso2022Jp;
     } else if (IconvCodePageOf(page, iconvPage)) {
-        d->Iconv = std::make_unique<TIconvDecoder>(iconvPage.Name.constData(), iconvPage.Form,
-                                                   iconvPage.AsciiTransparent);
-        d->Kind = d->Iconv->IsValid() ? TKind::Iconv : TKind::Unsupported;
+        FState->Iconv = std::make_unique<TIconvDecoder>(iconvPage.Name.constData(), iconvPage.Form,
+                                                        iconvPage.AsciiTransparent);
+        FState->Kind = FState->Iconv->IsValid() ? TKind::Iconv : TKind::Unsupported;
     }
 }
 
 TTextDecoder::~TTextDecoder() = default;
 
 bool TTextDecoder::IsSupported() const {
-    return d->Kind != TKind::Unsupported;
+    return FState->Kind != TKind::Unsupported;
 }
 
 void TTextDecoder::Decode(QByteArrayView bytes, QString& out) {
     const qsizetype old = out.size();
-    if (!d->HeadDone) {
+    if (!FState->HeadDone) {
         // The byte-order mark may come split over chunks.
-        const qsizetype take = qMin(bytes.size(), d->Mark.size() - d->Head.size());
-        d->Head.append(bytes.first(take));
+        const qsizetype take = qMin(bytes.size(), FState->Mark.size() - FState->Head.size());
+        FState->Head.append(bytes.first(take));
         bytes = bytes.sliced(take);
-        if (d->Head.size() < d->Mark.size() && d->Mark.startsWith(d->Head))
+        if (FState->Head.size() < FState->Mark.size() && FState->Mark.startsWith(FState->Head))
             return;
-        d->HeadDone = true;
-        if (d->Head != d->Mark)
-            d->Feed(d->Head, out);
-        d->Head.clear();
+        FState->HeadDone = true;
+        if (FState->Head != FState->Mark)
+            FState->Feed(FState->Head, out);
+        FState->Head.clear();
     }
-    d->Feed(bytes, out);
-    if (d->Fix)
+    FState->Feed(bytes, out);
+    if (FState->Fix)
         MappingFix::ApplyInbound(out, old);
 }
 
 void TTextDecoder::Finish(QString& out) {
     const qsizetype old = out.size();
-    if (!d->HeadDone) {
-        d->Feed(d->Head, out);
-        d->Head.clear();
-        d->HeadDone = true;
+    if (!FState->HeadDone) {
+        FState->Feed(FState->Head, out);
+        FState->Head.clear();
+        FState->HeadDone = true;
     }
-    d->End(out);
-    if (d->Fix)
+    FState->End(out);
+    if (FState->Fix)
         MappingFix::ApplyInbound(out, old);
 }
 
-void TTextDecoder::State::Feed(QByteArrayView bytes, QString& out) {
+void TTextDecoder::TState::Feed(QByteArrayView bytes, QString& out) {
     switch (Kind) {
         case TKind::OneToOne:
             out.append(QLatin1StringView(bytes));
@@ -238,7 +238,7 @@ void TTextDecoder::State::Feed(QByteArrayView bytes, QString& out) {
     }
 }
 
-void TTextDecoder::State::End(QString& out) {
+void TTextDecoder::TState::End(QString& out) {
     switch (Kind) {
         case TKind::Utf8:
             Utf8.Finish(out);

@@ -26,6 +26,6 @@ public:
     void Finish(QString& out);
 
 private:
-    struct State;
-    std::unique_ptr<State> d;
+    struct TState;
+    std::unique_ptr<TState> FState;
 };

@@ -1,11 +1,18 @@
 #include "text/csv/Csv.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QBuffer>
 #include <QFile>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 
 #include "platform/Exception.h"
 #include "support/FileTest.h"
@@ -151,13 +158,70 @@ TEST(Csv, RowAccessors) {
     const TCsv::TRowMapDynArray picked = csv.GetRowsWithRow({2, 1});
     ASSERT_EQ(picked.size(), 2);
     EXPECT_EQ(picked[0], (TCsv::TRowMap{2, {"d", "e"}}));
-    EXPECT_EQ(picked[1], (TCsv::TRowMap{1, {"c", ""}}));
+    EXPECT_EQ(picked[1], (TCsv::TRowMap{1, {"c"}}));  // no padding cells
     const TCsv::TRowMapDynArray all = csv.GetRowsWithRow();
     ASSERT_EQ(all.size(), 3);
     EXPECT_EQ(all[2].Key, 2);
     EXPECT_EQ(csv.GetColsWithRow(), all);
     EXPECT_EQ(csv.GetCellWithRow(), all);
     EXPECT_EQ(TCsv::CreateRowMapDynArray({7}, {{"x"}}), (TCsv::TRowMapDynArray{{7, {"x"}}}));
+}
+
+class CsvFile : public TFileTest {
+protected:
+    QString Write(const QString& name, const QByteArray& bytes) {
+        WriteTestFile(Path(name), bytes);
+        return Path(name);
+    }
+};
+
+TEST(Csv, CellViewsReadTheStoredText) {
+    TCsv csv;
+    csv.LoadFromString("a,\"b\nc\"\nd", 0);
+    EXPECT_EQ(csv.GetCellView(0, 1), u"b\nc");
+    EXPECT_TRUE(csv.GetCellView(1, 1).isEmpty());
+    EXPECT_TRUE(csv.GetCellView(2, 0).isEmpty());
+    EXPECT_TRUE(csv.GetCellView(0, -1).isEmpty());
+    const TCsv copy = csv;
+    const QStringView view = copy.GetCellView(1, 0);
+    csv.LoadFromString("x", 0);
+    EXPECT_EQ(view, u"d");  // the copy keeps the storage
+}
+
+// One very wide row among many short ones: nothing on the way from the file to the rows of mail
+// building costs memory per padding cell, and whole padded rows that cannot exist are refused with
+// the document's message instead of exhausting memory.
+TEST_F(CsvFile, WideRowCostsNoPadding) {
+    constexpr int width = 1'000'000;
+    constexpr int shortRows = 20'000;
+    QByteArray bytes(width - 1, ',');
+    bytes += "x\n";
+    for (int i = 0; i < shortRows; ++i)
+        bytes += "a\n";
+    TCsv csv;
+    ASSERT_TRUE(csv.LoadFromFile(Write("wide.csv", bytes)));
+    ASSERT_EQ(csv.GetColSize(), width);
+    ASSERT_EQ(csv.GetRowSize(), shortRows + 1);
+    EXPECT_EQ(csv.GetCellView(0, width - 1), u"x");
+    EXPECT_TRUE(csv.GetCellView(7, width - 1).isEmpty());
+
+    const TCsv::TRowMapDynArray rows = csv.GetRowsWithRow();
+    ASSERT_EQ(rows.size(), shortRows + 1);
+    EXPECT_EQ(rows[0].Value.size(), width);
+    EXPECT_EQ(rows[shortRows].Value, QStringList({"a"}));
+    EXPECT_EQ(csv.GetRowsWithRow({3}).at(0).Value, QStringList({"a"}));
+    EXPECT_EQ(csv.GetRow(5).size(), width);
+
+    // 20,001 padded rows of a million cells need far more memory than any machine has.
+    for (const auto& whole :
+         {std::function([&] { csv.GetCells(); }), std::function([&] { TCsv::ReadFile(Path("wide.csv")); })}) {
+        try {
+            whole();
+            ADD_FAILURE() << "padded rows were made";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("メモリが不足しています。"));
+        }
+    }
 }
 
 TEST(Csv, CopiesKeepTheirCellsWhenTheOriginalReloads) {
@@ -168,14 +232,6 @@ TEST(Csv, CopiesKeepTheirCellsWhenTheOriginalReloads) {
     EXPECT_EQ(copy.GetCell(0, 1), "b");
     EXPECT_EQ(csv.GetColSize(), 1);
 }
-
-class CsvFile : public TFileTest {
-protected:
-    QString Write(const QString& name, const QByteArray& bytes) {
-        WriteTestFile(Path(name), bytes);
-        return Path(name);
-    }
-};
 
 // Bytes from the JIS X 0208 / JIS X 0201 tables: 日 467C, 本 4B5C, 名 4C3E, 前 4130; ｱ ｲ ﾞ B1 B2 DE.
 TEST_F(CsvFile, DetectsTheEncoding) {
@@ -282,35 +338,103 @@ TEST_F(CsvFile, EmptyFileLoads) {
     EXPECT_EQ(csv.GetColSize(), 0);
 }
 
+// Each failure keeps the document and names its real reason; a FIFO fails at once instead of
+// waiting for a writer.
 TEST_F(CsvFile, FailuresKeepThePreviousContentAndSayWhy) {
-    TCsv csv;
-    csv.LoadFromString("keep", 0);
-    const QString missing = Path("missing.csv");
-    EXPECT_FALSE(csv.LoadFromFile(missing));
-    EXPECT_TRUE(csv.GetErrorMessage().contains(missing));
-    EXPECT_EQ(csv.GetCell(0, 0), "keep");
-
-    EXPECT_FALSE(csv.LoadFromFile(Folder()));
-    EXPECT_FALSE(csv.GetErrorMessage().isEmpty());
-    EXPECT_EQ(csv.GetCell(0, 0), "keep");
-
-    if (geteuid() != 0) {  // root reads any file
-        const QString locked = Write("locked.csv", "a");
-        QFile::setPermissions(locked, QFileDevice::Permissions());
-        EXPECT_FALSE(csv.LoadFromFile(locked));
-        EXPECT_EQ(csv.GetCell(0, 0), "keep");
+    const QString fifo = Path("pipe.csv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString locked = Write("locked.csv", "a");
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    const struct {
+        QString file;
+        int headerRow;
+        QString reason;
+    } cases[] = {
+        {Path("missing.csv"), 0, qt_error_string(ENOENT)},
+        {Folder(), 0, QStringLiteral("フォルダーです。")},
+        {fifo, 0, QStringLiteral("名前付きパイプです。")},
+        {locked, 0, geteuid() != 0 ? qt_error_string(EACCES) : QString()},  // root reads any file
+        {Write("a.csv", "a"), -1, QStringLiteral("見出し行の行番号が不正です。")},
+    };
+    for (const auto& c : cases) {
+        if (c.reason.isEmpty())
+            continue;
+        TCsv csv;
+        csv.LoadFromString("keep,x", 0);
+        auto load = std::async(std::launch::async, [&] { return csv.LoadFromFile(c.file, c.headerRow); });
+        if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Let the blocked open go on before failing.
+            const int writer = ::open(QFile::encodeName(c.file).constData(), O_WRONLY | O_NONBLOCK);
+            load.wait();
+            ::close(writer);
+            ADD_FAILURE() << c.file.toStdString() << " blocked the load";
+            continue;
+        }
+        EXPECT_FALSE(load.get()) << c.file.toStdString();
+        EXPECT_TRUE(csv.GetErrorMessage().contains(c.reason)) << csv.GetErrorMessage().toStdString();
+        if (c.headerRow >= 0) {
+            EXPECT_TRUE(csv.GetErrorMessage().contains(c.file)) << csv.GetErrorMessage().toStdString();
+        }
+        EXPECT_EQ(csv.GetRowSize(), 1);
+        EXPECT_EQ(csv.GetCell(0, 1), "x");
     }
-
+    TCsv csv;
     EXPECT_TRUE(csv.LoadFromFile(Write("ok.csv", "x")));
     EXPECT_TRUE(csv.GetErrorMessage().isEmpty());
 }
 
-TEST_F(CsvFile, NegativeHeaderRowIsALoadFailureThatEmpties) {
-    TCsv csv;
-    csv.LoadFromString("keep", 0);
-    EXPECT_FALSE(csv.LoadFromFile(Write("a.csv", "a"), -1));
-    EXPECT_EQ(csv.GetErrorMessage(), QStringLiteral("見出し行の行番号が不正です。"));
-    EXPECT_EQ(csv.GetRowSize(), 0);
+// A code page no decoder knows is refused: its decoder gives no text, which would read as an
+// empty file.
+TEST(CsvSegments, UnknownCodePageRaises) {
+    QByteArray bytes = "a,b\n";
+    QBuffer device(&bytes);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    TCsvReader reader;
+    EXPECT_THROW(TCsvFileReader::ReadInto(device, 12345, reader), EConvertError);
+}
+
+// Endless double-byte text: no ASCII byte, so no segment may end anywhere.
+class TKanjiDevice : public QIODevice {
+public:
+    explicit TKanjiDevice(qint64 size) : FLeft(size) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    std::atomic<bool> FStop = false;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (FStop)
+            return -1;
+        const qint64 n = std::min(maxSize, FLeft) & ~qint64(1);
+        for (qint64 i = 0; i < n; i += 2) {
+            data[i] = '\x82';
+            data[i + 1] = '\xA0';  // あ
+        }
+        FLeft -= n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 FLeft;
+};
+
+// A long stretch without a cut point reads in linear time: 32 MB in 4 KB reads take well under a
+// second, where searching all the pending bytes again after every read took many minutes.
+TEST(CsvSegments, LongStretchWithoutCutReadsInLinearTime) {
+    constexpr qint64 size = 32 << 20;
+    TKanjiDevice device(size);
+    TCsvReader reader;
+    auto read = std::async(std::launch::async, [&] { TCsvFileReader::ReadInto(device, 932, reader, 4096); });
+    const bool done = read.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    device.FStop = true;
+    if (!done) {
+        EXPECT_THROW(read.get(), EInOutError);
+        FAIL() << "reading did not end";
+    }
+    read.get();
+    const auto table = reader.Finish(0);
+    ASSERT_EQ(table->RowCount(), 1);
+    EXPECT_EQ(table->Cell(0, 0).size(), size / 2);
 }
 
 // Many segments, with quoted cells and multi-byte characters across their ends.

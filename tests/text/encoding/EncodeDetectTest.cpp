@@ -203,26 +203,32 @@ TEST(EncodeDetect, ShiftJisCountsHalfWidthKatakana) {
     EXPECT_FALSE(IsSJIS("\x93\x20", count));
 }
 
-TEST(EncodeDetect, CharacterCutByTheBufferEndStaysValid) {
+// A character cut by the buffer end stays valid and counts the bytes it has.
+TEST(EncodeDetect, CharacterCutByTheBufferEndCountsItsBytes) {
     for (const QByteArray& bytes :
          {QByteArray("\xE6\x97\xA5\xE6\x97"), QByteArray("\xE6\x97\xA5\xF0\x9F\x98")}) {
         int count = 0;
         EXPECT_TRUE(IsUTF8(bytes, count));
-        EXPECT_EQ(count, 3);
+        EXPECT_EQ(count, bytes.size());
     }
     int count = 0;
     EXPECT_FALSE(IsUTF8("\xE6\x41", count));
     count = 0;
     EXPECT_TRUE(IsEUC("\xA4\xA2\x8F\xB0", count));
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(count, 4);
     count = 0;
     EXPECT_TRUE(IsSJIS("\x82\xA0\x82", count));
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(count, 3);
 
     // UTF-8 Japanese text whose 102400-byte window ends after the second byte of a character.
     const QByteArray window = Repeat("\xE3\x81\x82,", 102398);
     ASSERT_EQ(window.right(2), "\xE3\x81");
     EXPECT_EQ(CheckEncoding(window), enUTF8);
+
+    // Sparse Japanese: ASCII up to the window end, then 日 and the first two bytes of 本. Shift_JIS
+    // reads the same five bytes as a whole pair, a katakana and a pair.
+    const QByteArray sparse = Repeat("id,name\n", 102395) + "\xE6\x97\xA5\xE6\x9C";
+    EXPECT_EQ(CheckEncoding(sparse), enUTF8);
 }
 
 TEST(EncodeDetect, StreamFormReadsUpToTheMaximumFromTheStart) {
