@@ -27,37 +27,64 @@ QString Folded(const QString& name) {
 
 // A line inside a section: a key with its value, or a line kept as it stands (a comment).
 struct TIniLine {
-    QString Key;
-    QString Value;
-    bool Raw = false;
+    QString FKey;
+    QString FValue;
+    bool FRaw = false;
 };
 
-struct TIniSection {
-    QString Name;
-    bool Headerless = false;  // lines before the first section line
-    std::vector<TIniLine> Lines;
-    QHash<QString, size_t> Index;  // folded key -> its first line
+class TIniSection {
+public:
+    TIniSection(const QString& name, bool headerless)
+        : FName(name), FFolded(Folded(name)), FHeaderless(headerless) {}
 
-    void AddIndex(const QString& key, size_t line) {
-        const QString folded = Folded(key);
-        if (!Index.contains(folded))
-            Index.insert(folded, line);
-    }
-    void Reindex() {
-        Index.clear();
-        for (size_t i = 0; i < Lines.size(); ++i)
-            if (!Lines[i].Raw)
-                AddIndex(Lines[i].Key, i);
-    }
+    const QString& Name() const { return FName; }
+    const QString& FoldedName() const { return FFolded; }
+    bool IsHeaderless() const { return FHeaderless; }
+    const std::vector<TIniLine>& Lines() const { return FLines; }
+
     const TIniLine* Find(const QString& key) const {
-        const auto it = Index.constFind(Folded(key));
-        return it == Index.constEnd() ? nullptr : &Lines[*it];
+        const auto it = FIndex.constFind(Folded(key));
+        return it == FIndex.constEnd() ? nullptr : &FLines[*it];
+    }
+    TIniLine* Find(const QString& key) {
+        const auto it = FIndex.constFind(Folded(key));
+        return it == FIndex.constEnd() ? nullptr : &FLines[*it];
     }
     void Add(TIniLine line) {
-        if (!line.Raw)
-            AddIndex(line.Key, Lines.size());
-        Lines.push_back(std::move(line));
+        if (!line.FRaw)
+            AddIndex(line.FKey, FLines.size());
+        FLines.push_back(std::move(line));
     }
+    // Removes the key lines whose name passes the test, in one pass.
+    template <typename Test>
+    void EraseKeysIf(Test test) {
+        if (std::erase_if(FLines, [&](const TIniLine& line) { return !line.FRaw && test(line.FKey); }) > 0)
+            Reindex();
+    }
+    void EraseKey(const QString& key) {
+        const QString folded = Folded(key);
+        if (FIndex.contains(folded))
+            EraseKeysIf([&](const QString& name) { return Folded(name) == folded; });
+    }
+
+private:
+    void AddIndex(const QString& key, size_t line) {
+        const QString folded = Folded(key);
+        if (!FIndex.contains(folded))
+            FIndex.insert(folded, line);
+    }
+    void Reindex() {
+        FIndex.clear();
+        for (size_t i = 0; i < FLines.size(); ++i)
+            if (!FLines[i].FRaw)
+                AddIndex(FLines[i].FKey, i);
+    }
+
+    QString FName;
+    QString FFolded;
+    bool FHeaderless = false;  // lines before the first section line
+    std::vector<TIniLine> FLines;
+    QHash<QString, size_t> FIndex;  // folded key -> its first line
 };
 
 struct TDecoded {
@@ -145,108 +172,19 @@ QString OneLine(const QString& value) {
         .replace(u'\n', u' ');
 }
 
+QByteArray EncodeFile(const QString& text, quint16 codePage, bool withBom) {
+    QByteArray bytes;
+    if (withBom)
+        bytes = TCodePage::GetInstance().GetPreamble(codePage);
+    return bytes + EncodeText(text, codePage);
+}
+
 QString WriteError(const QString& fileName, const QString& reason) {
     return QStringLiteral("ファイル \"%1\" に書き込めません。\n%2").arg(fileName, reason);
 }
 
-}  // namespace
-
-struct TMemIniFile::Data {
-    std::vector<TIniSection> Sections;
-    quint16 CodePage = 0;
-    bool HadBom = false;
-
-    template <typename Self>
-    static auto* FindIn(Self& self, const QString& name) {
-        const QString folded = Folded(name);
-        for (auto& section : self.Sections)
-            if (!section.Headerless && Folded(section.Name) == folded)
-                return &section;
-        return static_cast<decltype(&self.Sections.front())>(nullptr);
-    }
-    const TIniSection* Find(const QString& name) const { return FindIn(*this, name); }
-    TIniSection& FindOrAdd(const QString& name) {
-        if (TIniSection* section = FindIn(*this, name))
-            return *section;
-        Sections.push_back(TIniSection{name, false, {}, {}});
-        return Sections.back();
-    }
-    const TIniLine* FindLine(const QString& section, const QString& key) const {
-        const TIniSection* s = Find(section);
-        return s == nullptr ? nullptr : s->Find(key);
-    }
-    TIniLine* FindLine(const QString& section, const QString& key) {
-        TIniSection* s = FindIn(*this, section);
-        const TIniLine* line = s == nullptr ? nullptr : s->Find(key);
-        return line == nullptr ? nullptr : &s->Lines[static_cast<size_t>(line - s->Lines.data())];
-    }
-    void Parse(const QString& text);
-};
-
-void TMemIniFile::Data::Parse(const QString& text) {
-    Sections.clear();
-    TIniSection* current = nullptr;
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    for (const QString& line : normalised.split(u'\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty())
-            continue;
-        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            Sections.push_back(TIniSection{trimmed.mid(1, trimmed.size() - 2).trimmed(), false, {}, {}});
-            current = &Sections.back();
-            continue;
-        }
-        if (current == nullptr) {
-            Sections.push_back(TIniSection{QString(), true, {}, {}});
-            current = &Sections.back();
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (trimmed.startsWith(u';') || equals < 0)
-            current->Add(TIniLine{line, QString(), true});
-        else
-            current->Add(TIniLine{line.left(equals).trimmed(), line.mid(equals + 1), false});
-    }
-}
-
-TMemIniFile::TMemIniFile() : d(std::make_unique<Data>()) {}
-TMemIniFile::~TMemIniFile() = default;
-TMemIniFile::TMemIniFile(const TMemIniFile& other) : d(std::make_unique<Data>(*other.d)) {}
-TMemIniFile& TMemIniFile::operator=(const TMemIniFile& other) {
-    if (this != &other)
-        *d = *other.d;
-    return *this;
-}
-
-bool TMemIniFile::LoadFromFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.exists()) {
-        Clear();
-        d->CodePage = 0;
-        d->HadBom = false;
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(
-            QStringLiteral("ファイル \"%1\" を読み込めません。\n%2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(
-            QStringLiteral("ファイル \"%1\" を読み込めません。\n%2").arg(fileName, file.errorString()));
-    const TDecoded decoded = DecodeFile(bytes);
-    d->Parse(decoded.Text);
-    d->CodePage = decoded.CodePage;
-    d->HadBom = decoded.HadBom;
-    return true;
-}
-
-void TMemIniFile::SaveToFile(const QString& fileName, quint16 codePage, bool withBom) const {
-    QByteArray bytes;
-    if (withBom)
-        bytes = TCodePage::GetInstance().GetPreamble(codePage);
-    bytes += EncodeText(GetText(), codePage);
-
-    // The temporary file sits beside the target and replaces it only once fully written.
+// The temporary file sits beside the target and replaces it only once fully written.
+void WriteFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(WriteError(fileName, file.errorString()));
@@ -259,25 +197,154 @@ void TMemIniFile::SaveToFile(const QString& fileName, quint16 codePage, bool wit
         throw EInOutError(WriteError(fileName, file.errorString()));
 }
 
+}  // namespace
+
+struct TMemIniFile::TData {
+    std::vector<TIniSection> FSections;
+    // Folded name -> every section of that name, in file order (a name may repeat).
+    QHash<QString, std::vector<size_t>> FIndex;
+    quint16 FCodePage = 0;
+    bool FHadBom = false;
+
+    // Reads and writes go to the first section of a name.
+    const TIniSection* Find(const QString& name) const {
+        const auto it = FIndex.constFind(Folded(name));
+        return it == FIndex.constEnd() ? nullptr : &FSections[it->front()];
+    }
+    TIniSection* Find(const QString& name) {
+        return const_cast<TIniSection*>(std::as_const(*this).Find(name));
+    }
+    const TIniLine* FindLine(const QString& section, const QString& key) const {
+        const TIniSection* s = Find(section);
+        return s == nullptr ? nullptr : s->Find(key);
+    }
+    TIniLine* FindLine(const QString& section, const QString& key) {
+        TIniSection* s = Find(section);
+        return s == nullptr ? nullptr : s->Find(key);
+    }
+    TIniSection& FindOrAdd(const QString& name) {
+        if (TIniSection* section = Find(name))
+            return *section;
+        return Add(TIniSection(name, false));
+    }
+    TIniSection& Add(TIniSection section) {
+        if (!section.IsHeaderless())
+            FIndex[section.FoldedName()].push_back(FSections.size());
+        FSections.push_back(std::move(section));
+        return FSections.back();
+    }
+    // Every section of the name.
+    template <typename Visit>
+    void ForEachNamed(const QString& name, Visit visit) {
+        const auto it = FIndex.constFind(Folded(name));
+        if (it != FIndex.constEnd())
+            for (const size_t i : *it)
+                visit(FSections[i]);
+    }
+    // Removes the sections whose name passes the test, in one pass.
+    template <typename Test>
+    void EraseSectionsIf(Test test) {
+        if (std::erase_if(FSections, [&](const TIniSection& s) { return !s.IsHeaderless() && test(s); }) == 0)
+            return;
+        FIndex.clear();
+        for (size_t i = 0; i < FSections.size(); ++i)
+            if (!FSections[i].IsHeaderless())
+                FIndex[FSections[i].FoldedName()].push_back(i);
+    }
+    void Clear() {
+        FSections.clear();
+        FIndex.clear();
+    }
+    void Parse(const QString& text);
+};
+
+void TMemIniFile::TData::Parse(const QString& text) {
+    Clear();
+    TIniSection* current = nullptr;
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    for (const QStringView line : QStringView(normalised).split(u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            current = &Add(TIniSection(trimmed.sliced(1, trimmed.size() - 2).trimmed().toString(), false));
+            continue;
+        }
+        if (current == nullptr)
+            current = &Add(TIniSection(QString(), true));
+        const qsizetype equals = line.indexOf(u'=');
+        if (trimmed.startsWith(u';') || equals < 0)
+            current->Add(TIniLine{line.toString(), QString(), true});
+        else
+            current->Add(
+                TIniLine{line.left(equals).trimmed().toString(), line.sliced(equals + 1).toString(), false});
+    }
+}
+
+TMemIniFile::TMemIniFile() : FData(std::make_unique<TData>()) {}
+TMemIniFile::~TMemIniFile() = default;
+TMemIniFile::TMemIniFile(const TMemIniFile& other) : FData(std::make_unique<TData>(*other.FData)) {}
+TMemIniFile& TMemIniFile::operator=(const TMemIniFile& other) {
+    if (this != &other)
+        *FData = *other.FData;
+    return *this;
+}
+
+bool TMemIniFile::LoadFromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.exists()) {
+        Clear();
+        FData->FCodePage = 0;
+        FData->FHadBom = false;
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(
+            QStringLiteral("ファイル \"%1\" を読み込めません。\n%2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(
+            QStringLiteral("ファイル \"%1\" を読み込めません。\n%2").arg(fileName, file.errorString()));
+    const TDecoded decoded = DecodeFile(bytes);
+    FData->Parse(decoded.Text);
+    FData->FCodePage = decoded.CodePage;
+    FData->FHadBom = decoded.HadBom;
+    return true;
+}
+
+void TMemIniFile::SaveToFile(const QString& fileName, quint16 codePage, bool withBom) const {
+    WriteFile(fileName, EncodeFile(GetText(), codePage, withBom));
+}
+
+void TMemIniFile::SaveToFile(const QString& fileName) const {
+    const QString text = GetText();
+    QByteArray bytes = EncodeFile(text, FData->FCodePage, FData->FHadBom);
+    // A character the encoding lacks would read back as another one (or "?"): UTF-8 holds them all.
+    if (DecodeFile(bytes).Text != text)
+        bytes = EncodeFile(text, Utf8CodePage, true);
+    WriteFile(fileName, bytes);
+}
+
 quint16 TMemIniFile::GetCodePage() const {
-    return d->CodePage;
+    return FData->FCodePage;
 }
 bool TMemIniFile::GetHadBom() const {
-    return d->HadBom;
+    return FData->FHadBom;
 }
 
 void TMemIniFile::SetText(const QString& text) {
-    d->Parse(text);
+    FData->Parse(text);
 }
 
 QString TMemIniFile::GetText() const {
     QString text;
-    for (const TIniSection& section : d->Sections) {
-        if (!section.Headerless)
-            text += u'[' + section.Name + QStringLiteral("]\r\n");
-        for (const TIniLine& line : section.Lines)
-            text += line.Raw ? line.Key + QStringLiteral("\r\n")
-                             : line.Key + u'=' + line.Value + QStringLiteral("\r\n");
+    for (const TIniSection& section : FData->FSections) {
+        if (!section.IsHeaderless())
+            text += u'[' + section.Name() + QStringLiteral("]\r\n");
+        for (const TIniLine& line : section.Lines())
+            text += line.FRaw ? line.FKey + QStringLiteral("\r\n")
+                              : line.FKey + u'=' + line.FValue + QStringLiteral("\r\n");
         text += QStringLiteral("\r\n");
     }
     return text;
@@ -285,16 +352,16 @@ QString TMemIniFile::GetText() const {
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key,
                                 const QString& defaultValue) const {
-    const TIniLine* line = d->FindLine(section, key);
-    return line == nullptr ? defaultValue : line->Value;
+    const TIniLine* line = FData->FindLine(section, key);
+    return line == nullptr ? defaultValue : line->FValue;
 }
 
 void TMemIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    if (TIniLine* line = d->FindLine(section, key)) {
-        line->Value = OneLine(value);
+    if (TIniLine* line = FData->FindLine(section, key)) {
+        line->FValue = OneLine(value);
         return;
     }
-    d->FindOrAdd(section).Add(TIniLine{key, OneLine(value), false});
+    FData->FindOrAdd(section).Add(TIniLine{key, OneLine(value), false});
 }
 
 int TMemIniFile::ToInteger(const QString& text, int defaultValue) {
@@ -303,8 +370,8 @@ int TMemIniFile::ToInteger(const QString& text, int defaultValue) {
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
-    const TIniLine* line = d->FindLine(section, key);
-    return line == nullptr ? defaultValue : ToInteger(line->Value, defaultValue);
+    const TIniLine* line = FData->FindLine(section, key);
+    return line == nullptr ? defaultValue : ToInteger(line->FValue, defaultValue);
 }
 
 void TMemIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -320,59 +387,51 @@ void TMemIniFile::WriteBool(const QString& section, const QString& key, bool val
 }
 
 bool TMemIniFile::SectionExists(const QString& section) const {
-    return d->Find(section) != nullptr;
+    return FData->Find(section) != nullptr;
 }
 
 bool TMemIniFile::ValueExists(const QString& section, const QString& key) const {
-    return d->FindLine(section, key) != nullptr;
+    return FData->FindLine(section, key) != nullptr;
 }
 
 QStringList TMemIniFile::ReadSections() const {
     QStringList names;
-    for (const TIniSection& section : d->Sections)
-        if (!section.Headerless)
-            names << section.Name;
+    for (const TIniSection& section : FData->FSections)
+        if (!section.IsHeaderless())
+            names << section.Name();
     return names;
 }
 
 QStringList TMemIniFile::ReadSection(const QString& section) const {
     QStringList keys;
-    if (const TIniSection* s = d->Find(section))
-        for (const TIniLine& line : s->Lines)
-            if (!line.Raw)
-                keys << line.Key;
+    if (const TIniSection* s = FData->Find(section))
+        for (const TIniLine& line : s->Lines())
+            if (!line.FRaw)
+                keys << line.FKey;
     return keys;
 }
 
 void TMemIniFile::EraseSection(const QString& section) {
     // Every section of that name goes, so a repeated one cannot bring old values back.
     const QString folded = Folded(section);
-    std::erase_if(d->Sections,
-                  [&](const TIniSection& s) { return !s.Headerless && Folded(s.Name) == folded; });
+    if (FData->FIndex.contains(folded))
+        FData->EraseSectionsIf([&](const TIniSection& s) { return s.FoldedName() == folded; });
 }
 
 void TMemIniFile::DeleteKey(const QString& section, const QString& key) {
-    const QString folded = Folded(key);
-    for (TIniSection& s : d->Sections) {
-        if (s.Headerless || Folded(s.Name) != Folded(section))
-            continue;
-        std::erase_if(s.Lines, [&](const TIniLine& line) { return !line.Raw && Folded(line.Key) == folded; });
-        s.Reindex();
-    }
+    FData->ForEachNamed(section, [&](TIniSection& s) { s.EraseKey(key); });
 }
 
 void TMemIniFile::DeleteNumberedKeys(const QString& section, const QString& stem, int count) {
-    for (const QString& key : ReadSection(section))
-        if (IsNumberedFrom(key, stem, count))
-            DeleteKey(section, key);
+    FData->ForEachNamed(section, [&](TIniSection& s) {
+        s.EraseKeysIf([&](const QString& key) { return IsNumberedFrom(key, stem, count); });
+    });
 }
 
 void TMemIniFile::EraseNumberedSections(const QString& stem, int count) {
-    for (const QString& name : ReadSections())
-        if (IsNumberedFrom(name, stem, count))
-            EraseSection(name);
+    FData->EraseSectionsIf([&](const TIniSection& s) { return IsNumberedFrom(s.Name(), stem, count); });
 }
 
 void TMemIniFile::Clear() {
-    d->Sections.clear();
+    FData->Clear();
 }

@@ -6,7 +6,8 @@
 
 // An INI document held in memory: section lines in brackets, key=value lines, CR LF.
 // Section and key names match without regard to case; the order of sections and keys is kept,
-// and keys that are not written again are kept on save.
+// and keys that are not written again are kept on save. Sections and keys are indexed by name, so
+// lookups take constant time and each erasing member one pass over the document.
 class TMemIniFile {
 public:
     TMemIniFile();
@@ -21,6 +22,9 @@ public:
     // Writes atomically (temporary file, then rename) in the code page, with its byte-order mark when
     // withBom is true. Raises EInOutError when the file cannot be written.
     void SaveToFile(const QString& fileName, quint16 codePage, bool withBom) const;
+    // Writes back in the encoding the document was read in; where that encoding cannot hold every
+    // value, in UTF-8 with byte-order mark (which reading detects), so nothing is lost.
+    void SaveToFile(const QString& fileName) const;
     // The code page the last LoadFromFile read in (0, the system ANSI code page, for a new document),
     // and whether the file carried a byte-order mark.
     quint16 GetCodePage() const;
@@ -54,6 +58,6 @@ public:
     void Clear();
 
 private:
-    struct Data;
-    std::unique_ptr<Data> d;
+    struct TData;
+    std::unique_ptr<TData> FData;
 };

@@ -291,3 +291,66 @@ TEST_F(ProjectTest, SettersKeepTheirRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of hostile size, as a damaged or crafted project may be: every load and save ends, with the
+// content intact.
+TEST_F(ProjectTest, ThousandsOfServerSectionsUnderAHugeCountLoadWhole) {
+    QByteArray text = "\xEF\xBB\xBF[SendMailParam]\r\nCount=2147483647\r\nItemIndex=7999\r\n";
+    for (int i = 0; i < 8000; ++i)
+        text += QStringLiteral("[SendMailParam%1]\r\nName=n%1\r\nSmtpServer=h%1\r\n").arg(i).toUtf8();
+    WriteTestFile(Path("many.plmx"), text);
+
+    TProject project;
+    project.LoadFromFile(Path("many.plmx"));
+    const TNamedMailServerConfigList& servers = project.GetNamedMailServerConfigList();
+    EXPECT_EQ(servers.GetCount(), 8001);  // the huge count is bounded by the sections of the file
+    for (const int i : {0, 1, 4567, 7999}) {
+        EXPECT_EQ(servers.GetItems(i)->GetName(), QStringLiteral("n%1").arg(i));
+        EXPECT_EQ(servers.GetItems(i)->GetSmtpServer(), QStringLiteral("h%1").arg(i));
+    }
+    EXPECT_EQ(servers.GetSelectedItem()->GetName(), "n7999");
+
+    project.GetNamedMailServerConfigList().Delete(8000);
+    project.SaveToFile(Path("many.plmx"));
+    TProject back;
+    back.LoadFromFile(Path("many.plmx"));
+    EXPECT_TRUE(back.GetNamedMailServerConfigList().Equals(servers));
+}
+
+TEST_F(ProjectTest, SavingOverTensOfThousandsOfStaleNumberedKeysLeavesNone) {
+    QByteArray text = "\xEF\xBB\xBF[MailData]\r\nToCount=10000\r\n";
+    for (int i = 0; i < 10000; ++i)
+        text += QStringLiteral("ToName%1=n%1\r\nToAddress%1=a%1@example.jp\r\n").arg(i).toUtf8();
+    text += "[ExtractionCondition]\r\nItemCount=10000\r\n";
+    for (int i = 0; i < 10000; ++i)
+        text += QStringLiteral("Item%1=x\r\n").arg(i).toUtf8();
+    text += "[RestoreColSize]\r\nColSize=10000\r\n";
+    for (int i = 0; i < 10000; ++i)
+        text += QStringLiteral("ColSize%1=9\r\n").arg(i).toUtf8();
+    text += "[SendMailParam]\r\nCount=10000\r\n";
+    for (int i = 0; i < 10000; ++i)
+        text += QStringLiteral("[SendMailParam%1]\r\nName=n%1\r\n").arg(i).toUtf8();
+    WriteTestFile(Path("stale.plmx"), text);
+
+    TProject project;
+    Fill(project, false);
+    project.SaveToFile(Path("stale.plmx"));
+
+    TMemIniFile ini;
+    ASSERT_TRUE(ini.LoadFromFile(Path("stale.plmx")));
+    EXPECT_EQ(ini.ReadSections().size(), 11);  // the nine project sections and the two servers
+    const QStringList mailKeys = ini.ReadSection("MailData");
+    EXPECT_TRUE(mailKeys.contains("ToName0"));
+    EXPECT_FALSE(mailKeys.contains("ToName1"));
+    EXPECT_FALSE(mailKeys.contains("ToAddress9999"));
+    EXPECT_EQ(ini.ReadSection("ExtractionCondition"),
+              (QStringList{"ItemCount", "Item0", "AutoCsvExtraction"}));
+    EXPECT_EQ(ini.ReadSection("RestoreColSize").size(), 2 + 4);
+    TProject back;
+    back.LoadFromFile(Path("stale.plmx"));
+    EXPECT_TRUE(back.Equals(project));
+}
+
+}  // namespace

@@ -112,6 +112,28 @@ TEST_F(IniFileTest, NumberedEntriesPastACount) {
     EXPECT_EQ(ini.ReadSections(), (QStringList{"L", "L0", "Lx"}));
 }
 
+// Thousands of numbered keys and sections, as a list that once was long leaves them.
+TEST_F(IniFileTest, NumberedEntriesPastACountByTheTenThousand) {
+    QString text = QStringLiteral("[L]\r\n");
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("Item%1=%1\r\n").arg(i);
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("[L%1]\r\nK=%1\r\n").arg(i);
+    TMemIniFile ini;
+    ini.SetText(text);
+    EXPECT_EQ(ini.ReadString("l19999", "k", "-"), "19999");
+    ini.DeleteNumberedKeys("L", "Item", 2);
+    ini.EraseNumberedSections("L", 3);
+    EXPECT_EQ(ini.ReadSection("L"), (QStringList{"Item0", "Item1"}));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"L", "L0", "L1", "L2"}));
+    EXPECT_EQ(ini.ReadString("l2", "k", "-"), "2");
+    EXPECT_FALSE(ini.SectionExists("L3"));
+    ini.WriteString("L3", "K", "new");
+    EXPECT_EQ(ini.GetText(),
+              "[L]\r\nItem0=0\r\nItem1=1\r\n\r\n[L0]\r\nK=0\r\n\r\n[L1]\r\nK=1\r\n\r\n"
+              "[L2]\r\nK=2\r\n\r\n[L3]\r\nK=new\r\n\r\n");
+}
+
 TEST_F(IniFileTest, SaveMergesIntoExistingFile) {
     const QString path = Path("p.plmx");
     WriteTestFile(path, "\xEF\xBB\xBF[CSV]\r\nFileName=old.csv\r\nFutureKey=kept\r\n[Other]\r\nx=1\r\n");
@@ -126,6 +148,32 @@ TEST_F(IniFileTest, SaveMergesIntoExistingFile) {
               "\xEF\xBB\xBF[CSV]\r\nFileName=\xE6\x96\xB0.csv\r\nFutureKey=kept\r\n\r\n"
               "[Other]\r\nx=1\r\n\r\n[OnLoad]\r\nAutoSelectRowAll=1\r\n\r\n");
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{"p.plmx"});  // no temporary left
+}
+
+TEST_F(IniFileTest, SavingBackKeepsTheReadEncodingWhileItHoldsEveryValue) {
+    const struct {
+        const char* name;
+        QByteArray before;  // empty: no file
+        const char16_t* value;
+        QByteArray after;
+    } cases[] = {
+        {"cp932 holds it", "[S]\r\nK=\x93\xFA\r\n", u"本", "[S]\r\nK=\x96\x7B\r\n\r\n"},
+        {"cp932 lacks it", "[S]\r\nK=\x93\xFA\r\n", u"Müller \U0001F600",
+         "\xEF\xBB\xBF[S]\r\nK=M\xC3\xBCller \xF0\x9F\x98\x80\r\n\r\n"},
+        {"utf-16 holds all", QByteArray("\xFF\xFE[\0S\0]\0", 8), u"\U0001F600",
+         QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0\x3D\xD8\x00\xDE\r\0\n\0\r\0\n\0", 28)},
+        {"new file, utf-8 system", "", u"ü", "[S]\r\nK=\xC3\xBC\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QString path = Path(QString::fromLatin1(c.name));
+        if (!c.before.isEmpty())
+            WriteTestFile(path, c.before);
+        TMemIniFile ini;
+        ini.LoadFromFile(path);
+        ini.WriteString("S", "K", QString::fromUtf16(c.value));
+        ini.SaveToFile(path);
+        EXPECT_EQ(ReadTestFile(path), c.after) << c.name;
+    }
 }
 
 TEST_F(IniFileTest, EncodingFromByteOrderMark) {
