@@ -172,7 +172,7 @@ void TConfigFile::SaveToFile(const QString& fileName) const {
 
     ini.WriteString(Startup, QStringLiteral("HISTORY"), CommaText::Join(FProjectFileNameList));
     ini.WriteString(Form, QStringLiteral("MailBodyFont"), TFontUtility::FontToStr(FMailBodyFont));
-    ini.SaveToFile(fileName, ini.GetCodePage(), ini.GetHadBom());
+    ini.SaveToFile(fileName);  // back in its encoding, or UTF-8 where that lacks a character
 }
 
 bool TConfigFile::VerUpConfig(const QString& fileName) {

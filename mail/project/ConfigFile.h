@@ -41,8 +41,9 @@ public:
     // Init, then the values of the file when it exists. A value that cannot be read, and a file that
     // cannot be read, leave the default: the settings never stop the program from starting.
     void LoadToFile(const QString& fileName);
-    // Merges the values into the file (its other keys kept), in the encoding it was read in, written
-    // atomically. Raises EInOutError when the folder or the file cannot be written.
+    // Merges the values into the file (its other keys kept), in the encoding it was read in (UTF-8
+    // with byte-order mark when that encoding lacks a character of a value), written atomically. Raises
+    // EInOutError when the folder or the file cannot be written.
     void SaveToFile(const QString& fileName) const;
     // Moves a settings file of the older layout (a file where the settings folder belongs) to
     // GetConfigFileName; true when there is none or it was moved.

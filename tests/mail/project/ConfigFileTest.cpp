@@ -192,6 +192,22 @@ TEST_F(ConfigFileTest, SaveKeepsOtherKeysAndTheEncodingTheFileWasReadIn) {
     }
 }
 
+TEST_F(ConfigFileTest, ValuesTheReadEncodingLacksAreSavedInUtf8WithAMark) {
+    const QString file = P("cp932.INI");
+    WriteTestFile(file, "[OTHER]\r\nName=\x93\xFA\x96\x7B\r\n");  // CP932 without a mark: 日本
+    TConfigFile config;
+    config.LoadToFile(file);
+    config.SetStartingRestoredFileName(QStringLiteral("/home/jürgen/本 \U0001F600.PLMX"));
+    config.AddProjectFileName(QStringLiteral("/data/Müller.PLMX"));
+    config.SaveToFile(file);
+
+    EXPECT_TRUE(ReadTestFile(file).startsWith("\xEF\xBB\xBF[OTHER]\r\nName=\xE6\x97\xA5\xE6\x9C\xAC\r\n"));
+    TConfigFile back;
+    back.LoadToFile(file);
+    EXPECT_EQ(back.GetStartingRestoredFileName(), config.GetStartingRestoredFileName());
+    EXPECT_EQ(back.GetProjectFileNameList(), QStringList{QStringLiteral("/data/Müller.PLMX")});
+}
+
 TEST_F(ConfigFileTest, AFileOfTheOldLayoutMovesIntoTheNewFolder) {
     const QString old = home.ConfigHome() + QStringLiteral("/Brelvane/Pelmora");
     WriteTestFile(old, "[STARTUP]\r\nHISTORY=old.PLMX\r\n[KEEP]\r\nX=1\r\n");
