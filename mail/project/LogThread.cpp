@@ -6,12 +6,16 @@
 #include <QLocale>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <list>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#include <sys/file.h>
 
 #include "mail/model/MailData.h"
 #include "platform/Exception.h"
@@ -51,23 +55,44 @@ QString CsvField(const QString& field) {
     return QLatin1Char('"') + inner.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-// One attempt; returns the reason of a failure, empty on success.
-QString AppendOnce(const QString& fileName, const QByteArray& bytes) {
+// How one attempt ended: written whole, or failed with the file as it was before it (a retry may
+// follow), or failed with a part of the record that could not be cut off (no retry may follow).
+struct TAppendResult {
+    bool Written = false;
+    bool Retry = true;
+    QString Reason;
+};
+
+QString ErrorText(int error, const QFile& file) {
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
+}
+
+TAppendResult AppendOnce(const QString& fileName, const QByteArray& bytes) {
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!QDir().mkpath(folder)) {
-        return QStringLiteral("フォルダ「%1」を作成できません。").arg(folder);
+        return {false, true, QStringLiteral("フォルダ「%1」を作成できません。").arg(folder)};
     }
     QFile file(fileName);
-    // Unbuffered: the line goes out in one write at the end of the file, so lines of writers that
-    // share the file never mix.
+    // Unbuffered: the line goes out in one write at the end of the file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        return file.errorString();
+        return {false, true, file.errorString()};
     }
-    if (file.write(bytes) != bytes.size()) {
-        return file.errorString();
+    // Writers that share the file, in this process or another, take turns, so the length before the
+    // record stays the place to cut back to. Closing the file releases the lock.
+    if (::flock(file.handle(), LOCK_EX) != 0) {
+        return {false, true, ErrorText(errno, file)};
     }
-    file.close();
-    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    const qint64 before = file.size();
+    errno = 0;
+    if (file.write(bytes) == bytes.size()) {
+        return {true, false, QString()};
+    }
+    const QString reason = ErrorText(errno, file);
+    // A part of the record would glue the next record to it: the file goes back to its length.
+    if (!file.resize(before)) {
+        return {false, false, reason + QStringLiteral(" / ") + file.errorString()};
+    }
+    return {false, true, reason};
 }
 
 }  // namespace
@@ -92,16 +117,26 @@ QString TLogData::CommaText() const {
     return fields.join(QLatin1Char(','));
 }
 
+TLog::TLog(QString fileName, TPause pause) : FFileName(std::move(fileName)), FPause(std::move(pause)) {
+    if (!FPause) {
+        FPause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    }
+}
+
 void TLog::Write(const TLogData& logData) const {
+    const QByteArray bytes = TStringUtils::UnicodeToAnsi(logData.CommaText() + QLatin1String("\r\n"), 0);
     QString reason;
     for (int attempt = 1; attempt <= Attempts; ++attempt) {
         if (attempt > 1) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(RetryDelayMs));
+            FPause(RetryDelayMs);
         }
-        const QByteArray bytes = TStringUtils::UnicodeToAnsi(logData.CommaText() + QLatin1String("\r\n"), 0);
-        reason = AppendOnce(FFileName, bytes);
-        if (reason.isEmpty()) {
+        const TAppendResult result = AppendOnce(FFileName, bytes);
+        if (result.Written) {
             return;
+        }
+        reason = result.Reason;
+        if (!result.Retry) {
+            break;
         }
     }
     throw EInOutError(QStringLiteral("送信ログ「%1」に書き込めませんでした。(%2)").arg(FFileName, reason));

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -36,13 +37,19 @@ public:
     static constexpr int Attempts = 3;
     static constexpr int RetryDelayMs = 100;
 
-    explicit TLog(QString fileName) : FFileName(std::move(fileName)) {}
+    // Waits between attempts; the default sleeps.
+    using TPause = std::function<void(int ms)>;
+
+    explicit TLog(QString fileName, TPause pause = {});
     // Creates missing folders and appends the line with CR LF in one write, up to three attempts
-    // 100 ms apart. Raises EInOutError with the last reason when all of them fail.
+    // 100 ms apart. The line reaches the file whole or not at all: an attempt that writes only a
+    // part cuts the file back to its length before it. Raises EInOutError with the last reason when
+    // every attempt fails.
     void Write(const TLogData& logData) const;
 
 private:
     QString FFileName;
+    TPause FPause;
 };
 
 // The messages of log records that could not be written, shared between the writers that report

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include "mail/model/MailData.h"
 #include "mail/project/LogThread.h"
 #include "platform/Exception.h"
 #include "support/FileTest.h"
+#include "support/QtPrinters.h"
 
 namespace {
 
@@ -103,6 +108,48 @@ TEST_F(LogFileTest, WriteRaisesAfterThreeFailedAttempts) {
             e.Message().startsWith(QStringLiteral("送信ログ「%1」に書き込めませんでした。").arg(file)))
             << e.what();
     }
+}
+
+// A file size limit for this process: a write past it stops part-way, as on a full disk.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+        const rlimit limit{bytes, FOld.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() { Lift(); }
+    void Lift() {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int) = SIG_DFL;
+};
+
+TEST_F(LogFileTest, ARecordWrittenOnlyInPartIsCutOffBeforeTheNextAttempt) {
+    const QString file = Path("log.csv");
+    const auto line = [](const QString& subject) { return Record(subject).CommaText() + "\r\n"; };
+    const auto content = [&] { return QString::fromUtf8(ReadTestFile(file)); };
+    TLog(file).Write(Record("first"));
+    const auto size = static_cast<rlim_t>(QFileInfo(file).size());
+    {
+        // Every attempt stops part-way: the record is reported and nothing of it stays.
+        TFileSizeLimit limit(size + 20);
+        EXPECT_THROW(TLog(file, [](int) {}).Write(Record("lost")), EInOutError);
+        EXPECT_EQ(content(), line("first"));
+    }
+    TLog(file).Write(Record("second"));
+    EXPECT_EQ(content(), line("first") + line("second"));
+    {
+        // The first attempt stops part-way, the retry has room: the record is there once, whole.
+        TFileSizeLimit limit(size * 2 + 20);
+        TLog(file, [&](int) { limit.Lift(); }).Write(Record("retried"));
+    }
+    EXPECT_EQ(content(), line("first") + line("second") + line("retried"));
 }
 
 TEST_F(LogFileTest, WriterWritesEveryQueuedRecordInOrder) {
