@@ -7,7 +7,7 @@ import os
 import random
 import sys
 
-ROWS = 100_000
+ROWS = 10_000
 
 KANA = "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝ"
 MARKS = "ﾞﾟ"

@@ -1,18 +1,21 @@
 #!/usr/bin/python3
-"""The same merge with jinja2 and email.message.EmailMessage: one message per CSV row. Prints the
-rate and resident memory in the driver's format and writes the texts of the first mails."""
+"""The same merge with jinja2 and email.message.EmailMessage: the finished message of every CSV row,
+as_bytes in the SMTP form (CR LF). Usage: py_merge.py INPUT_DIR CHARSET [DUMP_FILE]. Prints the
+time, CPU time and resident memory in the driver's format; with a dump file it also writes every
+message there (length line, then the bytes) for the check step."""
 import csv
 import json
 import re
 import sys
 import time
+from email import policy
+from email.utils import formatdate
 import unicodedata
 from email.headerregistry import Address
 from email.message import EmailMessage
 
 import jinja2
 
-SAMPLE_MAILS = 5
 BLANKS = "".join(map(chr, range(0x21))) + "\u3000"
 SINGLE = dict(zip(
     "ｧｱｨｲｩｳｪｴｫｵｶｷｸｹｺｻｼｽｾｿﾀﾁｯﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓｬﾔｭﾕｮﾖﾗﾘﾙﾚﾛﾜｦﾝ｡｢｣､･ｰﾞﾟ",
@@ -68,7 +71,10 @@ def resident_kib():
 
 
 def main():
-    folder, sample_file = sys.argv[1], sys.argv[2]
+    folder, charset = sys.argv[1], sys.argv[2]
+    dump = open(sys.argv[3], "wb") if len(sys.argv) > 3 else None
+    # The body's transfer encoding as ours has it: ISO-2022-JP is 7bit, UTF-8 8bit.
+    cte = "7bit" if charset == "iso-2022-jp" else "8bit"
     env = jinja2.Environment(newline_sequence="\r\n", keep_trailing_newline=False)
     env.filters.update(hantozen=hantozen, trimlines=trimlines, breakline=breakline, htmlescape=htmlescape)
     with open(folder + "/jinja.json", encoding="utf-8") as f:
@@ -76,7 +82,8 @@ def main():
     with open(folder + "/rows.csv", encoding="utf-8-sig", newline="") as f:
         rows = list(csv.reader(f))
     no_breaks = str.maketrans("", "", "\r\n")
-    samples, check, tenth, half = [], 0, 0, 0
+    tenth = half = size = 0
+    cpu_start = time.process_time()
     start = time.perf_counter()
     for i, cells in enumerate(rows):
         context = dict(zip("ABCDEFGHI", cells))
@@ -85,23 +92,27 @@ def main():
             texts[key] = texts[key].translate(no_breaks)
         for key in ("to_name", "to_address"):
             texts[key] = texts[key].rstrip("\r\n")
-        message = EmailMessage()
+        message = EmailMessage(policy=policy.SMTP)
         message["From"] = Address(display_name=texts["from_name"], addr_spec=texts["from_address"])
-        message["To"] = Address(display_name=texts["to_name"], addr_spec=texts["to_address"])
         message["Subject"] = texts["subject"]
-        message.set_content(texts["body"])
-        check += len(texts["body"]) + len(texts["subject"]) + 1
-        if i < SAMPLE_MAILS:
-            samples.append(texts)
+        message["To"] = Address(display_name=texts["to_name"], addr_spec=texts["to_address"])
+        message["Date"] = formatdate(localtime=True)
+        message["X-Mailer"] = "Python bench"
+        message.set_content(texts["body"], charset=charset, cte=cte)
+        data = message.as_bytes()
+        size += len(data)
+        if dump:
+            dump.write(b"%d\n" % len(data) + data)
         if i + 1 == len(rows) // 10:
             tenth = resident_kib()
         if i + 1 == len(rows) // 2:
             half = resident_kib()
     seconds = time.perf_counter() - start
-    with open(sample_file, "w", encoding="utf-8") as f:
-        json.dump(samples, f, ensure_ascii=False)
-    print("mails %d seconds %.3f rss_tenth %d rss_half %d rss_end %d logged 0 check %d"
-          % (len(rows), seconds, tenth, half, resident_kib(), check))
+    cpu = time.process_time() - cpu_start
+    if dump:
+        dump.close()
+    print("mails %d seconds %.4f cpu %.4f rss_tenth %d rss_half %d rss_end %d logged 0 bytes %d"
+          % (len(rows), seconds, cpu, tenth, half, resident_kib(), size))
 
 
 if __name__ == "__main__":

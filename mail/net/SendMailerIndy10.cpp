@@ -130,13 +130,18 @@ std::unique_ptr<TIdMessage> TSendMailerIndy10::CreateMessage(const IMailData& ma
     return message;
 }
 
-void TSendMailerIndy10::Send(const IMailData& mail, int codePage) {
+std::unique_ptr<TIdMessage> TSendMailerIndy10::CreateSendMessage(const IMailData& mail, int codePage) const {
     if (const QStringList errors = mail.GetLineBreakErrors(); !errors.isEmpty())
         throw EIdMessageError(errors.join(u'\n'));
-    const std::unique_ptr<TIdMessage> message = CreateMessage(mail, codePage);
+    std::unique_ptr<TIdMessage> message = CreateMessage(mail, codePage);
     const QString xMailer = message->GetExtraHeader(QStringLiteral("X-Mailer"));
     message->SetExtraHeader(QStringLiteral("X-Mailer"), QString());
     message->MailAgent = xMailer.isEmpty() ? FXMailer : xMailer;
+    return message;
+}
+
+void TSendMailerIndy10::Send(const IMailData& mail, int codePage) {
+    const std::unique_ptr<TIdMessage> message = CreateSendMessage(mail, codePage);
     FCodePage = codePage;
     SendMessage(*message);
 }

@@ -26,6 +26,9 @@ public:
     void Send(const IMailData& mail, int codePage);
     // The MIME message of one mail: what IMailData::SetMessage fills, in the code page's forms.
     static std::unique_ptr<TIdMessage> CreateMessage(const IMailData& mail, int codePage);
+    // The message Send writes for the mail: refused for header texts with line breaks, the mail's
+    // X-Mailer header as the mail agent, else the sender's.
+    std::unique_ptr<TIdMessage> CreateSendMessage(const IMailData& mail, int codePage) const;
     // Sends a built message over the open connection; raises on failure. The mail counts as sent
     // only when this returns.
     void SendMessage(TIdMessage& message);
