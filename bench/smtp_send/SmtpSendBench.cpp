@@ -1,8 +1,18 @@
-// Sends N built mails (Japanese subject and body, ISO-2022-JP) over one connection and prints
-// mails per second. Usage: smtp_send_bench PORT COUNT [tls]  (tls: STARTTLS and AUTH PLAIN).
+// Sends N built mails (Japanese subject and body, ISO-2022-JP) over one connection and prints the
+// time and CPU time; or, as the floor, N bare round trips (NOOP and its reply) to the same sink over
+// a blocking socket. Usage: smtp_send_bench send PORT COUNT [tls]  (tls: STARTTLS and AUTH PLAIN)
+//                           smtp_send_bench floor PORT COUNT
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "mail/model/MailData.h"
@@ -39,15 +49,63 @@ IMailDataPtr BuildMail(const TTexts& texts) {
     return mail;
 }
 
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void Report(const char* unit, int count, const QElapsedTimer& timer, double cpuStart) {
+    printf("%s %d seconds %.4f cpu %.4f\n", unit, count, timer.nsecsElapsed() / 1e9, CpuSeconds() - cpuStart);
+}
+
+// Reads up to and including the reply line's LF; false when the connection ends first.
+bool ReadReplyLine(int fd) {
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        if (memchr(buffer, '\n', size_t(n)))
+            return true;
+    }
+}
+
+int Floor(int port, int count) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !ReadReplyLine(fd))
+        return 1;
+    static constexpr char Noop[] = "NOOP\r\n";
+    const double cpuStart = CpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i)
+        if (::send(fd, Noop, sizeof Noop - 1, MSG_NOSIGNAL) != sizeof Noop - 1 || !ReadReplyLine(fd))
+            return 1;
+    Report("trips", count, timer, cpuStart);
+    ::close(fd);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 3)
+    if (argc < 4)
         return 2;
-    const int port = atoi(argv[1]);
-    const int count = atoi(argv[2]);
-    const bool tls = argc > 3 && QByteArray(argv[3]) == "tls";
+    const QByteArray mode = argv[1];
+    const int port = atoi(argv[2]);
+    const int count = atoi(argv[3]);
+    if (mode == "floor")
+        return Floor(port, count);
+    const bool tls = argc > 4 && QByteArray(argv[4]) == "tls";
     TSendMailerIndy10 sender;
     sender.SetSmtp(tls ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1"), port, tls ? 1 : 0,
                    QStringLiteral("bench"), QStringLiteral("bench-password"));
@@ -55,6 +113,7 @@ int main(int argc, char** argv) {
     std::vector<TTexts> texts;
     for (int i = 0; i < count; ++i)
         texts.push_back(Texts(i));
+    const double cpuStart = CpuSeconds();
     QElapsedTimer timer;
     timer.start();
     try {
@@ -66,7 +125,6 @@ int main(int argc, char** argv) {
         fprintf(stderr, "send failed: %s\n", e.what());
         return 1;
     }
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    printf("%.1f\n", count / seconds);
+    Report("mails", count, timer, cpuStart);
     return 0;
 }
