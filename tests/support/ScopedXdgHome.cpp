@@ -3,8 +3,8 @@
 #include <QDir>
 
 namespace {
-const char* const Variables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                 "XDG_CACHE_HOME", "XDG_STATE_HOME",  "TMPDIR"};
+const char* const Variables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                 "XDG_STATE_HOME", "TMPDIR",          "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"};
 }
 
 ScopedXdgHome::ScopedXdgHome() {
@@ -28,4 +28,11 @@ ScopedXdgHome::~ScopedXdgHome() {
         else
             qunsetenv(name.constData());
     }
+}
+
+void ScopedXdgHome::IsolateSystemFolders() {
+    QDir().mkpath(SystemDataDir());
+    QDir().mkpath(SystemConfigDir());
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(SystemDataDir()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(SystemConfigDir()));
 }

@@ -19,6 +19,11 @@ public:
     QString ConfigHome() const { return Home() + QStringLiteral("/.config"); }
     QString DataHome() const { return Home() + QStringLiteral("/.local/share"); }
     QString Temp() const { return FRoot.path() + QStringLiteral("/tmp"); }
+    // Points XDG_DATA_DIRS and XDG_CONFIG_DIRS at folders of its own too, for tests of what the
+    // desktop's system-wide files would hold.
+    void IsolateSystemFolders();
+    QString SystemDataDir() const { return FRoot.path() + QStringLiteral("/system/share"); }
+    QString SystemConfigDir() const { return FRoot.path() + QStringLiteral("/system/etc"); }
     // A path below the temporary folder root.
     QString Path(const QString& relative) const { return FRoot.filePath(relative); }
 

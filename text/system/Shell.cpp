@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "text/system/DesktopEntry.h"
+
 namespace {
 
 QString HomeDir() {
@@ -34,79 +36,6 @@ QString XdgDir(const char* variable, const QString& belowHome) {
         return QDir::cleanPath(value);
     const QString home = HomeDir();
     return home.isEmpty() ? QString() : home + QLatin1Char('/') + belowHome;
-}
-
-// Escapes of desktop-entry string values.
-QString EscapeValue(const QString& value) {
-    QString out;
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-            case '\\':
-                out += QStringLiteral("\\\\");
-                break;
-            case '\n':
-                out += QStringLiteral("\\n");
-                break;
-            case '\t':
-                out += QStringLiteral("\\t");
-                break;
-            case '\r':
-                out += QStringLiteral("\\r");
-                break;
-            default:
-                out += c;
-        }
-    }
-    if (out.startsWith(QLatin1Char(' ')))
-        out.replace(0, 1, QStringLiteral("\\s"));
-    return out;
-}
-
-QString UnescapeValue(const QString& value) {
-    QString out;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != QLatin1Char('\\') || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        const QChar next = value[++i];
-        switch (next.unicode()) {
-            case 's':
-                out += QLatin1Char(' ');
-                break;
-            case 'n':
-                out += QLatin1Char('\n');
-                break;
-            case 't':
-                out += QLatin1Char('\t');
-                break;
-            case 'r':
-                out += QLatin1Char('\r');
-                break;
-            default:
-                out += next;
-        }
-    }
-    return out;
-}
-
-// The value of key in the [Desktop Entry] group; a null text when the group or key is missing.
-QString DesktopEntryValue(const QString& text, const QString& key) {
-    bool inGroup = false;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = line == QStringLiteral("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inGroup || line.startsWith(QLatin1Char('#')) || equals < 0)
-            continue;
-        if (line.left(equals).trimmed() == key)
-            return UnescapeValue(line.mid(equals + 1).trimmed());
-    }
-    return QString();
 }
 
 QString ShortCutFileName(const QString& exeFileName, const QString& directory, const QString& name) {
@@ -135,15 +64,7 @@ QString TShell::GetSpecialFolderLocation(int folderId) {
 }
 
 QString TShell::QuoteExecProgram(const QString& program) {
-    QString quoted = QStringLiteral("\"");
-    for (const QChar c : program) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            quoted += QLatin1Char('\\');
-        quoted += c;
-        if (c == QLatin1Char('%'))
-            quoted += c;
-    }
-    return quoted + QLatin1Char('"');
+    return TDesktopEntry::JoinExec({program});
 }
 
 QString TShell::ExecProgram(const QString& execValue) {
@@ -170,10 +91,11 @@ QString TShell::ExecProgram(const QString& execValue) {
 bool TShell::CreateShortCutLink(const QString& exeFileName, const QString& directory,
                                 const QString& shortCutFileName) {
     const QString linkFileName = ShortCutFileName(exeFileName, directory, shortCutFileName);
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") +
-                         EscapeValue(QFileInfo(linkFileName).completeBaseName()) + QStringLiteral("\nExec=") +
-                         EscapeValue(QuoteExecProgram(exeFileName)) + QStringLiteral("\nPath=") +
-                         EscapeValue(QFileInfo(exeFileName).absolutePath()) + QLatin1Char('\n');
+    const QString text =
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=") +
+        TDesktopEntry::EscapeValue(QFileInfo(linkFileName).completeBaseName()) + QStringLiteral("\nExec=") +
+        TDesktopEntry::EscapeValue(QuoteExecProgram(exeFileName)) + QStringLiteral("\nPath=") +
+        TDesktopEntry::EscapeValue(QFileInfo(exeFileName).absolutePath()) + QLatin1Char('\n');
     QSaveFile file(linkFileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -192,7 +114,7 @@ QString TShell::GetLinkPathName(const QString& linkFileName) {
     QFile file(linkFileName);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    return ExecProgram(DesktopEntryValue(QString::fromUtf8(file.readAll()), QStringLiteral("Exec")));
+    return ExecProgram(TDesktopEntry::Value(QString::fromUtf8(file.readAll()), QStringLiteral("Exec")));
 }
 
 QString TShell::FindFileShortCutLink(const QString& target, const QString& searchFolder) {
