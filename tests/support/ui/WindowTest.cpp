@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -26,4 +27,11 @@ QString SaveScreenshot(QWidget& widget, const QString& name) {
                          QStringLiteral(".png");
     EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
     return file;
+}
+
+QString WriteTestIcon(const QString& path, int size) {
+    QImage icon(size, size, QImage::Format_ARGB32);
+    icon.fill(QColor(0x20, 0x60, 0xc0));
+    EXPECT_TRUE(icon.save(path)) << path.toStdString();
+    return path;
 }

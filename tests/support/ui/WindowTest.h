@@ -14,6 +14,9 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 // build/screenshots/<name>.png (name: the widget's class name when empty). The file's path.
 QString SaveScreenshot(QWidget& widget, const QString& name = QString());
 
+// Writes a square picture of one colour, as an icon file; the file's path.
+QString WriteTestIcon(const QString& path, int size = 32);
+
 // The child with that object name and type; fails the test (and returns null) when there is none.
 template <class T>
 T* Control(const QObject& parent, const char* name) {
