@@ -119,13 +119,24 @@ QString TParamTagMaker::Tag() const {
 QString TParamTagMaker::EscapeAttr(const QString& name, const QString& value) {
     if (value.isEmpty())
         return QString();
+    // Attribute values are URL-decoded when read: "%" and "+" are written encoded so that the value
+    // reads back as it was, instead of a blank for "+" or a decoding error for "%".
+    QString encoded;
+    encoded.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == u'%')
+            encoded += QStringLiteral("%25");
+        else if (c == u'+')
+            encoded += QStringLiteral("%2B");
+        else
+            encoded += c;
+    }
     const QString prefix = u' ' + name + u'=';
-    if (!value.contains(u'"'))
-        return prefix + u'"' + value + u'"';
-    if (!value.contains(u'\''))
-        return prefix + u'\'' + value + u'\'';
-    QString replaced = value;
-    return prefix + u'"' + replaced.replace(u'"', u'\u201D') + u'"';
+    if (!encoded.contains(u'"'))
+        return prefix + u'"' + encoded + u'"';
+    if (!encoded.contains(u'\''))
+        return prefix + u'\'' + encoded + u'\'';
+    return prefix + u'"' + encoded.replace(u'"', u'\u201D') + u'"';
 }
 
 bool TParamTagMaker::Equals(const TParamTagMaker& other) const {

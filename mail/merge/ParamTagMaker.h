@@ -46,7 +46,8 @@ public:
     static void ParseOptionStrings(const QString& optionStr, TParamTagOptions& options);
     // The tag text of the model.
     QString Tag() const;
-    // One printed attribute: a blank, name, "=" and the quoted value; empty for an empty value.
+    // One printed attribute: a blank, name, "=" and the quoted value ("%" and "+" URL-encoded);
+    // empty for an empty value.
     static QString EscapeAttr(const QString& name, const QString& value);
     bool Equals(const TParamTagMaker& other) const;
 

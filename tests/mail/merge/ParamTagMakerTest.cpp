@@ -123,6 +123,21 @@ TEST(ParamTagMaker, PrintedTagsReadBack) {
     EXPECT_EQ(read.GetDefaultValue(), "say");
 }
 
+TEST(ParamTagMaker, PercentAndPlusReadBackUnchanged) {
+    // Read back as blank and as a decoding error if they were written as they stand.
+    TParamTagMaker tag(2, "100% + tax");
+    tag.SetCellHead("+81 ");
+    tag.SetCellFoot("%41");
+    EXPECT_EQ(tag.Tag(), "<#p col=\"C\" value=\"100%25 %2B tax\" head=\"%2B81 \" foot=\"%2541\">");
+    TParamTagMaker read(0, "");
+    read.ParseTag(tag.Tag());
+    EXPECT_TRUE(read.Equals(tag)) << read.Tag().toStdString();
+
+    // Tags already stored keep their meaning: "+" there is a blank, "%XX" its byte.
+    read.ParseTag("<#p col=\"A\" value=\"a+b%2Bc%25\">");
+    EXPECT_EQ(read.GetDefaultValue(), "a b+c%");
+}
+
 TEST(ParamTagMaker, MalformedAttributeIsAnError) {
     TParamTagMaker tag(0, "");
     EXPECT_THROW(tag.ParseTag("<#p value=100%>"), EConvertError);
