@@ -19,7 +19,11 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 QString SaveScreenshot(QWidget& widget, const QString& name) {
     if (!widget.isVisible())
         widget.show();
-    QApplication::processEvents();
+    // Layouts settle over several passes (a splitter lays out its children after its own resize).
+    for (int pass = 0; pass < 3; ++pass) {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
     const QString folder = QStringLiteral(PELMORA_SCREENSHOTS);
     QDir().mkpath(folder);
     const QString file = folder + QLatin1Char('/') +
