@@ -39,7 +39,9 @@ bench: deps
 fuzz: deps
 	@[ -f build-fuzz/build.ninja ] || CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPELMORA_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/tests/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=60 -rss_limit_mb=4096 || exit 1; done
+	@for f in build-fuzz/tests/fuzz/fuzz_*; do [ -f $$f ] && [ -x $$f ] || continue; \
+		n=$$(basename $$f); mkdir -p build-fuzz/corpus/$$n; seeds=tests/fuzz/corpus/$$n; [ -d $$seeds ] || seeds=; \
+		echo "== $$f"; $$f -max_total_time=60 -rss_limit_mb=4096 build-fuzz/corpus/$$n $$seeds || exit 1; done
 
 clean:
 	rm -rf $(BUILD) build-bench build-fuzz

@@ -2,6 +2,8 @@
 
 #include "mail/mime/TextLines.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsBlank(QChar c) {
@@ -32,13 +34,10 @@ QString AddressPart(const QString& name, const QString& address) {
         return name.isEmpty() ? QString() : QStringLiteral("<>");
     const qsizetype at = address.lastIndexOf(u'@');
     QString local = at >= 0 ? address.left(at) : address;
-    for (QChar c : local) {
-        if (IsAtomChar(c))
-            continue;
-        if (c != u'.')
-            local = u'"' + EscapeQuoted(local) + u'"';
-        break;
-    }
+    // Any character outside atoms and dots, also one after a dot, needs the quotes: bare, a blank
+    // or comma in "a.b, c" would split the address when the text is read back.
+    if (std::any_of(local.begin(), local.end(), [](QChar c) { return !IsAtomChar(c) && c != u'.'; }))
+        local = u'"' + EscapeQuoted(local) + u'"';
     const QString addr = at >= 0 ? local + address.mid(at) : local;
     return name.isEmpty() ? addr : u'<' + addr + u'>';
 }

@@ -143,3 +143,31 @@ void TFakeByteStream::StartTls(const QString&, int) {
         throw EIdTLSError(QStringLiteral("TLS handshake failed: certificate verify failed"));
     FTls = true;
 }
+
+void TRawServerStream::Connect(const QString&, quint16, int) {
+    FOpen = true;
+    FTls = false;
+}
+
+QByteArray TRawServerStream::ReadLine(int) {
+    if (!FOpen)
+        throw EIdSocketError(QStringLiteral("Not connected."));
+    const qsizetype lf = FServer.indexOf('\n', FAt);
+    if (lf < 0)
+        throw EIdSocketError(QStringLiteral("Connection closed gracefully."));
+    FRead << FServer.mid(FAt, lf + 1 - FAt);
+    FAt = lf + 1;
+    return FRead.last();
+}
+
+void TRawServerStream::Write(QByteArrayView data, int) {
+    if (!FOpen)
+        throw EIdSocketError(QStringLiteral("Not connected."));
+    FWritten += data.toByteArray();
+}
+
+void TRawServerStream::StartTls(const QString&, int) {
+    if (!FOpen)
+        throw EIdSocketError(QStringLiteral("Not connected."));
+    FTls = true;
+}

@@ -43,18 +43,28 @@ private:
     int FConnects = 0;
 };
 
-class TFakeByteStream : public IByteStream {
+// What the in-memory streams share: the open and TLS state, and the pump.
+class TMemoryStream : public IByteStream {
+public:
+    void SetPump(TPump pump) override { FPump = std::move(pump); }
+    bool IsTls() const override { return FTls; }
+    void Close() override { FOpen = false; }
+    bool IsOpen() const override { return FOpen; }
+
+protected:
+    TPump FPump;
+    bool FOpen = false;
+    bool FTls = false;
+};
+
+class TFakeByteStream : public TMemoryStream {
 public:
     explicit TFakeByteStream(std::shared_ptr<TFakeScript> script) : FScript(std::move(script)) {}
 
-    void SetPump(TPump pump) override { FPump = std::move(pump); }
     void Connect(const QString& host, quint16 port, int timeoutMs) override;
     QByteArray ReadLine(int timeoutMs) override;
     void Write(QByteArrayView data, int timeoutMs) override;
     void StartTls(const QString& host, int timeoutMs) override;
-    bool IsTls() const override { return FTls; }
-    void Close() override { FOpen = false; }
-    bool IsOpen() const override { return FOpen; }
 
     static TByteStreamFactory Factory(const std::shared_ptr<TFakeScript>& script) {
         return [script] { return std::make_unique<TFakeByteStream>(script); };
@@ -62,7 +72,27 @@ public:
 
 private:
     std::shared_ptr<TFakeScript> FScript;
-    TPump FPump;
-    bool FOpen = false;
-    bool FTls = false;
+};
+
+// A server that sends the given bytes, whatever the client writes, then closes: for feeding a
+// client arbitrary replies (fuzzing). Reads hand out one line each; the bytes after the last line
+// end are a line cut off by the close.
+class TRawServerStream : public TMemoryStream {
+public:
+    explicit TRawServerStream(QByteArray server) : FServer(std::move(server)) {}
+
+    void Connect(const QString& host, quint16 port, int timeoutMs) override;
+    QByteArray ReadLine(int timeoutMs) override;
+    void Write(QByteArrayView data, int timeoutMs) override;
+    void StartTls(const QString& host, int timeoutMs) override;
+
+    const QByteArray& Written() const { return FWritten; }
+    // The server lines the client has read.
+    const QByteArrayList& Read() const { return FRead; }
+
+private:
+    QByteArray FServer;
+    qsizetype FAt = 0;
+    QByteArray FWritten;
+    QByteArrayList FRead;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "support/QtPrinters.h"
 
 namespace {
@@ -26,8 +28,10 @@ const TPrintCase PrintCases[] = {
     {u"", u"a\"b@example.com", u"\"a\\\"b\"@example.com"},
     {u"", u"a@b@example.com", u"\"a@b\"@example.com"},
     {u"Ann", u"first.last@example.com", u"Ann <first.last@example.com>"},
-    // The first character outside the atom set is a dot: the local part stays bare.
-    {u"", u"a.b c@example.com", u"a.b c@example.com"},
+    // A blank or comma after a dot is quoted too, or the text would not read back as one address.
+    {u"", u"a.b c@example.com", u"\"a.b c\"@example.com"},
+    {u"", u"a.b,c@example.com", u"\"a.b,c\"@example.com"},
+    {u"", u".a..b.@example.com", u".a..b.@example.com"},
 };
 
 TEST(MailboxText, PrintsRfc5322Mailboxes) {
@@ -42,13 +46,22 @@ TEST(MailboxText, NameEqualToAddressIsLeftOut) {
 }
 
 TEST(MailboxText, ParsesWhatItPrints) {
+    QStringList texts;
+    std::vector<const TPrintCase*> listed;
     for (const TPrintCase& c : PrintCases) {
-        if (QString::fromUtf16(c.address).contains(u".b c"))
-            continue;  // printed unquoted, so not a single address any more
         const TMailboxText::TMailbox mailbox = TMailboxText::Parse(QString::fromUtf16(c.text));
         EXPECT_EQ(mailbox.Name, QString::fromUtf16(c.name)) << QString::fromUtf16(c.text).toStdString();
         EXPECT_EQ(mailbox.Address, QString::fromUtf16(c.address)) << QString::fromUtf16(c.text).toStdString();
+        if (*c.address) {
+            texts << QString::fromUtf16(c.text);
+            listed.push_back(&c);
+        }
     }
+    // Joined into one address list, the texts read back as the same mailboxes.
+    const std::vector<TMailboxText::TMailbox> list = TMailboxText::ParseList(texts.join(u", "));
+    ASSERT_EQ(list.size(), listed.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i].Address, QString::fromUtf16(listed[i]->address));
 }
 
 TEST(MailboxText, ParsesOtherMailboxForms) {
