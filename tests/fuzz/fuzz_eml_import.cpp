@@ -58,8 +58,14 @@ void CheckList(const std::vector<TMailboxText::TMailbox>& parsed, const TMailAdd
     for (const IMailAddressPairPtr& pair : shown)
         Show("shown", pair->GetName() + " | " + pair->GetAddress());
     Check(kept.size() == shown.size());
-    for (size_t i = 0; i < kept.size(); ++i)
-        Check(shown[i]->GetName() == kept[i].Name && shown[i]->GetAddress() == kept[i].Address);
+    // A name that only repeats the address is left out of the text; blanks in a name are folding
+    // and read back as one.
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const QString name =
+            kept[i].Name.compare(kept[i].Address, Qt::CaseInsensitive) == 0 ? QString() : kept[i].Name;
+        Check(shown[i]->GetName().simplified() == name.simplified() &&
+              shown[i]->GetAddress() == kept[i].Address);
+    }
 }
 
 // Encoded words of the subject decode to the subject again. Folding is what the reader removes.
