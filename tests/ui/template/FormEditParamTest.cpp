@@ -55,7 +55,8 @@ TEST(FormEditParamTest, ColumnListFollowsTheLoadedDocument) {
     TCsv empty;
     EXPECT_EQ(TFormEditParam::ColumnEntries(&empty, false).size(), 16384);
     TCsv wide;
-    wide.LoadFromString(QString(20000, u','), 0);
+    wide.LoadFromString(QString(20000, u',') + u'x', 0);
+    ASSERT_EQ(wide.GetColSize(), 20001);
     EXPECT_EQ(TFormEditParam::ColumnEntries(&wide, false).size(), 16384);
 
     const TScopedGlobalCsv loaded(TitledCsv, true);

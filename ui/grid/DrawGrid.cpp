@@ -1,0 +1,221 @@
+#include "ui/grid/DrawGrid.h"
+
+#include <qdrawutil.h>
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include "ui/grid/DrawGridHeader.h"
+#include "ui/grid/DrawGridModel.h"
+
+namespace {
+
+// Hands the painting of every data cell to the grid.
+class TDrawGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TDrawGridDelegate(TDrawGrid& grid) : QStyledItemDelegate(&grid), FGrid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        TGridDrawState state;
+        if (option.state & QStyle::State_Selected)
+            state |= TGridDrawStateFlag::gdSelected;
+        if (option.state & QStyle::State_HasFocus)
+            state |= TGridDrawStateFlag::gdFocused;
+        painter->save();
+        FGrid.DrawCell(*painter, index.column() + FGrid.FixedCols(), index.row() + FGrid.FixedRows(),
+                       option.rect, state);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return QSize(FGrid.DefaultColWidth(), FGrid.DefaultRowHeight());
+    }
+
+private:
+    TDrawGrid& FGrid;
+};
+
+constexpr int ContentMargin = 2;
+
+}  // namespace
+
+TDrawGrid::TDrawGrid(QWidget* owner)
+    : QTableView(owner),
+      FModel(new TDrawGridModel(*this)),
+      FTop(new TDrawGridHeader(Qt::Horizontal, *this)),
+      FLeft(new TDrawGridHeader(Qt::Vertical, *this)) {
+    const QFontMetrics metrics = fontMetrics();
+    FDefaultRowHeight = std::max(24, metrics.height() + 2 * ContentMargin + 4);
+    FDefaultColWidth = std::max(64, metrics.horizontalAdvance(QStringLiteral("0")) * 10 + 2 * ContentMargin);
+    setHorizontalHeader(FTop);
+    setVerticalHeader(FLeft);
+    FTop->setDefaultSectionSize(FDefaultColWidth);
+    FLeft->setDefaultSectionSize(FDefaultRowHeight);
+    setItemDelegate(new TDrawGridDelegate(*this));
+    setModel(FModel);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // The corner is the fixed cells where the fixed rows and columns meet.
+    if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
+}
+
+TDrawGrid::~TDrawGrid() = default;
+
+int TDrawGrid::FixedColWidth(int /*col*/) const {
+    return FDefaultColWidth;
+}
+
+bool TDrawGrid::MouseDown(Qt::MouseButton, int, int) {
+    return false;
+}
+
+int TDrawGrid::Col() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() + FixedCols() : FixedCols();
+}
+
+int TDrawGrid::Row() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + FixedRows() : FixedRows();
+}
+
+void TDrawGrid::SetCurrentCell(int col, int row) {
+    const QModelIndex index = FModel->index(row - FixedRows(), col - FixedCols());
+    if (index.isValid())
+        setCurrentIndex(index);
+}
+
+QRect TDrawGrid::CellRect(int col, int row) const {
+    if (col < FixedCols() && row < FixedRows()) {
+        int x = 0;
+        for (int c = 0; c < col; ++c)
+            x += FixedColWidth(c);
+        return QRect(frameWidth() + x, frameWidth() + row * FDefaultRowHeight, FixedColWidth(col),
+                     FDefaultRowHeight);
+    }
+    if (row < FixedRows())
+        return FTop->CellRect(col, row).translated(FTop->geometry().topLeft());
+    if (col < FixedCols())
+        return FLeft->CellRect(col, row).translated(FLeft->geometry().topLeft());
+    const QRect rect = visualRect(FModel->index(row - FixedRows(), col - FixedCols()));
+    return rect.isValid() && viewport()->rect().intersects(rect)
+               ? rect.translated(viewport()->geometry().topLeft())
+               : QRect();
+}
+
+void TDrawGrid::InvalidateGrid() {
+    viewport()->update();
+    FTop->viewport()->update();
+    FLeft->viewport()->update();
+    if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        corner->update();
+}
+
+void TDrawGrid::UpdateHeaders() {
+    FTop->updateGeometry();
+    FLeft->updateGeometry();
+    updateGeometries();
+    InvalidateGrid();
+}
+
+void TDrawGrid::SetGridSize(int colCount, int rowCount, int fixedCols, int fixedRows, bool resetSizes) {
+    FFixedCols = std::max(fixedCols, 1);
+    FFixedRows = std::max(fixedRows, 1);
+    FColCount = std::max(colCount, FFixedCols);
+    FRowCount = std::max(rowCount, FFixedRows);
+    if (resetSizes)
+        FModel->Reset();
+    else
+        FModel->Sync();
+    UpdateHeaders();
+}
+
+QString TDrawGrid::GetCellText(int, int) const {
+    return QString();
+}
+
+QRect TDrawGrid::DrawCellBackground(QPainter& painter, const QRect& rect, TGridDrawState state) const {
+    const QPalette& colors = palette();
+    QColor background = colors.color(QPalette::Base);
+    if (state & TGridDrawStateFlag::gdFixed)
+        background = colors.color(QPalette::Button);
+    else if (state & TGridDrawStateFlag::gdSelected)
+        background = colors.color(QPalette::Highlight);
+    painter.fillRect(rect, background);
+    if (state & TGridDrawStateFlag::gdFixed)
+        qDrawShadePanel(&painter, rect, colors, false, 1);
+    return rect.adjusted(ContentMargin, ContentMargin, -ContentMargin, -ContentMargin);
+}
+
+void TDrawGrid::DrawCellText(QPainter& painter, const QRect& content, const QString& text,
+                             TGridDrawState state, Qt::Alignment alignment) const {
+    if (text.isEmpty())
+        return;
+    const bool selected = (state & TGridDrawStateFlag::gdSelected) && !(state & TGridDrawStateFlag::gdFixed);
+    painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.setClipRect(content, Qt::IntersectClip);
+    // Plain text: no mnemonics, no tab expansion into columns of the text.
+    painter.drawText(content, int(alignment), text);
+}
+
+void TDrawGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state) {
+    const QRect content = DrawCellBackground(painter, rect, state);
+    DrawCellText(painter, content, GetCellText(col, row), state);
+}
+
+void TDrawGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() &&
+        MouseDown(event->button(), index.column() + FixedCols(), index.row() + FixedRows()))
+        return;
+    QTableView::mousePressEvent(event);
+}
+
+void TDrawGrid::PaintCorner(QWidget& corner) {
+    QPainter painter(&corner);
+    int x = 0;
+    for (int c = 0; c < FixedCols(); ++c) {
+        const int width = c + 1 == FixedCols() ? corner.width() - x : FixedColWidth(c);
+        for (int r = 0; r < FixedRows(); ++r) {
+            const int y = r * FDefaultRowHeight;
+            const int height = r + 1 == FixedRows() ? corner.height() - y : FDefaultRowHeight;
+            painter.save();
+            DrawCell(painter, c, r, QRect(x, y, width, height), TGridDrawStateFlag::gdFixed);
+            painter.restore();
+        }
+        x += width;
+    }
+}
+
+bool TDrawGrid::eventFilter(QObject* watched, QEvent* event) {
+    auto* corner = qobject_cast<QAbstractButton*>(watched);
+    if (corner != nullptr && event->type() == QEvent::Paint) {
+        PaintCorner(*corner);
+        return true;
+    }
+    if (corner != nullptr && event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        int x = 0;
+        for (int c = 0; c < FixedCols(); ++c) {
+            const int width = FixedColWidth(c);
+            if (at.x() >= x && at.x() < x + width) {
+                MouseDown(static_cast<QMouseEvent*>(event)->button(), c,
+                          std::min(at.y() / FDefaultRowHeight, FixedRows() - 1));
+                break;
+            }
+            x += width;
+        }
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
