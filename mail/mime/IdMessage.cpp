@@ -288,14 +288,6 @@ QByteArray PartBytes(const TIdMessagePart& part, const QString& headerCharSet, b
     return out + "\r\n" + Base64Lines(ReadAttachment(part.StoredPathName));
 }
 
-// Printable ASCII without blank and colon (RFC 5322 2.2): a name with a leading blank would make
-// its line part of the header before it.
-bool IsFieldName(const QString& name) {
-    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
-        return c.unicode() > 0x20 && c.unicode() < 0x7F && c != u':';
-    });
-}
-
 // Plain ASCII once line breaks and TABs of folding are left out.
 bool IsPlainAsciiValue(const QString& value) {
     return std::all_of(value.begin(), value.end(), [](QChar c) {
@@ -307,7 +299,7 @@ bool IsPlainAsciiValue(const QString& value) {
 void ExtraHeader(QByteArray& out, const QString& name, const QString& value) {
     CheckHeaderText(name, QStringLiteral("a header name"));
     CheckHeaderText(value, QStringLiteral("the header %1").arg(name));
-    if (!IsFieldName(name))
+    if (!TIdMessage::IsFieldName(name))
         throw EIdMessageError(
             QStringLiteral("The mail cannot be sent: \"%1\" is not a valid header name.").arg(name));
     if (!IsPlainAsciiValue(value))
@@ -324,6 +316,13 @@ QByteArray NewBoundary() {
 }
 
 }  // namespace
+
+// A name with a leading blank would make its line part of the header before it.
+bool TIdMessage::IsFieldName(const QString& name) {
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7F && c != u':';
+    });
+}
 
 void TIdMessage::SetExtraHeader(const QString& name, const QString& value) {
     for (qsizetype i = 0; i < FExtraHeaders.size(); ++i) {

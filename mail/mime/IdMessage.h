@@ -51,6 +51,9 @@ public:
     QString GetExtraHeader(const QString& name) const;
     void ClearExtraHeaders() { FExtraHeaders.clear(); }
     const QList<QPair<QString, QString>>& GetExtraHeaders() const { return FExtraHeaders; }
+    // Whether an extra header of that name can be written: printable ASCII without blank and colon
+    // (RFC 5322 2.2). Writing a message with any other name fails.
+    static bool IsFieldName(const QString& name);
 
     // The whole message, CR LF line ends, not yet dot-stuffed. Raises EIdMessageError for a line
     // break in a header text or address, EFOpenError for an attachment that cannot be read.
