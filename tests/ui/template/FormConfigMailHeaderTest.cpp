@@ -1,0 +1,120 @@
+#include "ui/template/FormConfigMailHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+#include "support/ui/TemplateDialogs.h"
+#include "support/ui/TestUiServices.h"
+#include "support/ui/WindowTest.h"
+#include "ui/template/MailHeaderRows.h"
+#include "ui/template/TagEditorPopupMenu.h"
+
+namespace {
+
+TEST(MailHeaderRowsTest, AddReplacesTheRowOfTheSameNameWhateverItsCase) {
+    TMailHeaderRows rows;
+    using R = TMailHeaderRows::TAddResult;
+    EXPECT_EQ(rows.AddHeader("Reply-To", "a@example.com"), R::Appended);
+    EXPECT_EQ(rows.AddHeader("X-Campaign", "<#p col=\"B\">"), R::Appended);
+    EXPECT_EQ(rows.AddHeader("reply-to", "b@example.com"), R::Replaced);
+    EXPECT_EQ(rows.AddHeader("Organization", ""), R::Ignored);
+    EXPECT_EQ(rows.AddHeader(" \t", "x"), R::Ignored);
+    EXPECT_EQ(rows.GetHeaders(), (QStringList{"reply-to=b@example.com", "X-Campaign=<#p col=\"B\">"}));
+    EXPECT_EQ(rows.GetRows()[0].FName, "reply-to");
+
+    // What the sender could not write, or the template could not store, is refused.
+    for (const QString& name :
+         {QStringLiteral("Reply-To "), QStringLiteral("X Y"), QStringLiteral("X:Y"), QStringLiteral("X=Y"),
+          QStringLiteral("Ｒｅｐｌｙ"), QStringLiteral("X-ﾃｽﾄ"), QStringLiteral("X-é")})
+        EXPECT_EQ(rows.AddHeader(name, "v"), R::RefusedName) << name.toStdString();
+    EXPECT_EQ(rows.GetRows().size(), 2u);
+}
+
+TEST(MailHeaderRowsTest, StoredLinesAreShownAsTheTemplateSendsThem) {
+    TMailHeaderRows rows;
+    rows.SetHeaders({"Reply-To=a@example.com", "REPLY-TO=b@example.com", "=nameless",
+                     "Empty=", "Ｘ-ヘッダ=kept", "Precedence=bulk=yes"});
+    ASSERT_EQ(rows.GetRows().size(), 3u);
+    EXPECT_EQ(rows.GetRows()[0].FName, "REPLY-TO");
+    EXPECT_EQ(rows.GetRows()[0].FData, "a@example.com");
+    // Kept so that it can be seen and deleted; the send check names it.
+    EXPECT_EQ(rows.GetRows()[1].FName, "Ｘ-ヘッダ");
+    EXPECT_EQ(rows.GetRows()[2].FData, "bulk=yes");
+    rows.Delete(1);
+    rows.Delete(7);
+    EXPECT_EQ(rows.GetHeaders(), (QStringList{"REPLY-TO=a@example.com", "Precedence=bulk=yes"}));
+}
+
+class HeaderDialog : public ::testing::Test {
+protected:
+    HeaderDialog() : FDialog(nullptr) {
+        FDialog.SetHeaders({"Reply-To=info@example.com", "X-Id=<#p col=\"A\">"});
+    }
+    void Enter(const QString& name, const QString& data) {
+        Control<QComboBox>(FDialog, "ComboBoxHeader")->setCurrentText(name);
+        Control<QLineEdit>(FDialog, "EditData")->setText(data);
+        Control<QPushButton>(FDialog, "BtnAdd")->click();
+    }
+    QTreeView& View() { return *Control<QTreeView>(FDialog, "ListViewHeader"); }
+
+    TTestUiServices FServices;
+    TFormConfigMailHeader FDialog;
+};
+
+TEST_F(HeaderDialog, SuggestionsAndFreeNamesGoInThroughTheControls) {
+    auto* combo = Control<QComboBox>(FDialog, "ComboBoxHeader");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items += combo->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Disposition-Notification-To", "Reply-To", "Sender", "Mail-Followup-To",
+                                  "Mail-Reply-To", "Organization", "Precedence", "Return-Receipt-To"}));
+    EXPECT_EQ(SelectedRow(View()), -1);
+    Enter("reply-to", "support@example.com");
+    Enter("X-Mailer-Campaign", "春の案内 <#p col=\"C\">");
+    EXPECT_EQ(ListRows(View()), (QStringList{"reply-to|support@example.com", "X-Id|<#p col=\"A\">",
+                                             "X-Mailer-Campaign|春の案内 <#p col=\"C\">"}));
+    EXPECT_EQ(FDialog.GetHeaders(), (QStringList{"reply-to=support@example.com", "X-Id=<#p col=\"A\">",
+                                                 "X-Mailer-Campaign=春の案内 <#p col=\"C\">"}));
+    EXPECT_TRUE(FServices.Messages.isEmpty());
+    EXPECT_NE(Control<QLineEdit>(FDialog, "EditData")->findChild<TTagEditorPopupMenu*>(), nullptr);
+    SaveScreenshot(FDialog);
+}
+
+TEST_F(HeaderDialog, AnUnsendableNameIsRefusedWithAMessageAndKeptForCorrection) {
+    FDialog.show();
+    FServices.AnswerMessage(TModalResult::Ok);
+    Enter("Ｒｅｐｌｙ－Ｔｏ", "a@example.com");
+    ASSERT_EQ(FServices.Messages.size(), 1);
+    EXPECT_EQ(FServices.Messages[0].Type, TMsgDlgType::Warning);
+    EXPECT_TRUE(FServices.Messages[0].Text.startsWith("ヘッダ名に使えない文字が含まれています。"));
+    EXPECT_EQ(FDialog.focusWidget(), Control<QComboBox>(FDialog, "ComboBoxHeader"));
+    EXPECT_EQ(Control<QComboBox>(FDialog, "ComboBoxHeader")->currentText(), "Ｒｅｐｌｙ－Ｔｏ");
+    EXPECT_EQ(Control<QLineEdit>(FDialog, "EditData")->text(), "a@example.com");
+    EXPECT_EQ(View().model()->rowCount(), 2);
+    // Empty data or an empty name adds nothing, without a word.
+    Enter("Organization", "");
+    Enter("", "data");
+    EXPECT_EQ(View().model()->rowCount(), 2);
+    EXPECT_EQ(FServices.Messages.size(), 1);
+}
+
+TEST_F(HeaderDialog, ClickFillsTheFieldsAndDeleteRemovesTheSelectedRowAtOnce) {
+    Control<QPushButton>(FDialog, "BtnDelete")->click();  // nothing selected
+    EXPECT_EQ(View().model()->rowCount(), 2);
+    SelectRow(View(), 1);
+    View().clicked(View().currentIndex());
+    EXPECT_EQ(Control<QComboBox>(FDialog, "ComboBoxHeader")->currentText(), "X-Id");
+    EXPECT_EQ(Control<QLineEdit>(FDialog, "EditData")->text(), "<#p col=\"A\">");
+    Control<QPushButton>(FDialog, "BtnDelete")->click();
+    EXPECT_EQ(FDialog.GetHeaders(), QStringList{"Reply-To=info@example.com"});
+    EXPECT_EQ(SelectedRow(View()), -1);
+    EXPECT_TRUE(FServices.Messages.isEmpty());
+    EXPECT_EQ(Press(FDialog, "BitBtn3"), QDialog::Rejected);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#include "ui/template/DialogButtons.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "mail/mime/TextLines.h"
+#include "ui/common/SlotGuard.h"
+#include "ui/common/UiServices.h"
+
+void TDialogButtons::Bind(QDialog& dialog, QPushButton& ok, QPushButton& cancel, QPushButton& help,
+                          int helpTopic, std::function<bool()> check) {
+    ok.setDefault(true);
+    QObject::connect(&ok, &QPushButton::clicked, &dialog, GuardedSlot(&dialog, [&dialog, check] {
+        if (!check || check())
+            dialog.accept();
+    }));
+    QObject::connect(&cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(&help, &QPushButton::clicked, &dialog, GuardedSlot(&dialog, [&dialog, helpTopic] {
+        UiServices().ShowHelp(&dialog, helpTopic);
+    }));
+}
+
+bool TDialogButtons::RequireText(QWidget* owner, QLineEdit& field, const QString& message) {
+    if (!TTextLines::TrimControls(field.text()).isEmpty())
+        return true;
+    UiServices().MessageDlg(owner, message, TMsgDlgType::Warning, TMsgDlgButtons::Ok);
+    field.setFocus();
+    return false;
+}
