@@ -10,6 +10,7 @@
 
 #include "assoc/LinkExtention.h"
 #include "shared/Tavolex.h"
+#include "ui/common/ActionButton.h"
 #include "ui/common/CursorHourGlass.h"
 #include "ui/common/Hints.h"
 #include "ui/common/SlotGuard.h"
@@ -56,7 +57,6 @@ TFormTavolexMain::TFormTavolexMain(QStringList arguments, QWidget* parent)
             GuardedSlot(this, [this] { ActionExtLinkExecute(); }));
     connect(FUi->ActionExtUnlink, &QAction::triggered, this,
             GuardedSlot(this, [this] { ActionExtUnlinkExecute(); }));
-    connect(FUi->BtnOk, &QPushButton::clicked, this, [this] { FButtonAction->trigger(); });
     connect(FUi->BtnClose, &QPushButton::clicked, this, &QWidget::close);
     UseAction(FUi->ActionExtLink);
     FUi->ImageOldIcon->setFixedSize(IconSize, IconSize);
@@ -77,10 +77,7 @@ void TFormTavolexMain::showEvent(QShowEvent* event) {
 }
 
 void TFormTavolexMain::UseAction(QAction* action) {
-    FButtonAction = action;
-    FUi->BtnOk->setText(action->text());
-    FUi->BtnOk->setToolTip(action->toolTip());
-    FUi->BtnOk->setStatusTip(action->statusTip());
+    BindToAction(FUi->BtnOk, action);
 }
 
 void TFormTavolexMain::Warn(const QString& text) {

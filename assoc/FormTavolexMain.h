@@ -36,7 +36,6 @@ private:
 
     std::unique_ptr<Ui::TFormTavolexMain> FUi;
     QStringList FArguments;
-    QAction* FButtonAction = nullptr;
     bool FIdleDone = false;
     int FCloseAfter = 0;
     bool FAllUsers = false;

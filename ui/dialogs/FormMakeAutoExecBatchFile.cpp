@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "mail/project/AutoExecFile.h"
+#include "ui/common/ActionButton.h"
 #include "ui/common/Hints.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/common/UiServices.h"
@@ -17,16 +18,13 @@ TFormMakeAutoExecBatchFile::TFormMakeAutoExecBatchFile(QWidget* owner)
     SetHint(FUi->EditCsv, QStringLiteral("CSVファイルの場所を指定します。未指定の場合はプロジェクトファイルに"
                                          "設定されているCSVファイルが使用されます。"));
     SetHint(FUi->ActionFileMake, QStringLiteral("自動実行バッチファイルを作成します。"));
-    FUi->BtnMake->setText(FUi->ActionFileMake->text());
-    FUi->BtnMake->setToolTip(FUi->ActionFileMake->toolTip());
-    FUi->BtnMake->setStatusTip(FUi->ActionFileMake->statusTip());
+    BindToAction(FUi->BtnMake, FUi->ActionFileMake);
     connect(AddBrowseButton(FUi->EditProject, "EditProjectRightButton"), &QAction::triggered, this,
             GuardedSlot(this, [this] { EditProjectRightButtonClick(); }));
     connect(AddBrowseButton(FUi->EditCsv, "EditCsvRightButton"), &QAction::triggered, this,
             GuardedSlot(this, [this] { EditCsvRightButtonClick(); }));
     connect(FUi->ActionFileMake, &QAction::triggered, this,
             GuardedSlot(this, [this] { ActionFileMakeExecute(); }));
-    connect(FUi->BtnMake, &QPushButton::clicked, FUi->ActionFileMake, &QAction::trigger);
     connect(FUi->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(FUi->BtnHelp, &QPushButton::clicked, this, [this] { UiServices().ShowHelp(this, HelpContext); });
     ShowStatusTipsIn(this, FUi->StatusBar1);

@@ -1,0 +1,145 @@
+#include "ui/dialogs/FormConfigEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "mail/project/ConfigFile.h"
+#include "shared/Tavolex.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedXdgHome.h"
+#include "support/TestFiles.h"
+#include "support/ui/TestUiServices.h"
+#include "support/ui/WindowTest.h"
+
+namespace {
+
+class FormConfigEnvTest : public testing::Test {
+protected:
+    void SetUp() override { TConfigFile::GetInstance().Init(); }
+    void TearDown() override { TConfigFile::Clear(); }
+    TConfigFile& Config() { return TConfigFile::GetInstance(); }
+
+    ScopedXdgHome FHome;
+    TTestUiServices FServices;
+};
+
+TEST_F(FormConfigEnvTest, OkChecksTheIntervalsAndTheLogCountAndWritesTheSettings) {
+    Config().SetLogAutoSaveCount(-1);
+    TFormConfigEnv dialog(nullptr);
+    auto* count = Control<QLineEdit>(dialog, "EditCount");
+    auto* second = Control<QLineEdit>(dialog, "EditSecond");
+    auto* logCount = Control<QLineEdit>(dialog, "EditLogAutoSaveCount");
+    auto* pages = Control<QTabWidget>(dialog, "PageControlMain");
+    auto* ok = Control<QPushButton>(dialog, "BtnOk");
+    EXPECT_EQ(logCount->text(), QStringLiteral("-1"));
+    dialog.show();
+    SaveScreenshot(dialog);
+
+    struct {
+        QLineEdit* edit;
+        const char* text;
+        const char* message;
+    } const refusals[] = {
+        {count, "0", "メール送信間隔の件数が不正な値です。"},
+        {count, "", "メール送信間隔の件数が不正な値です。"},
+        {second, "0", "メール送信間隔の秒数が不正な値です。"},
+    };
+    for (const auto& r : refusals) {
+        count->setText(QStringLiteral("50"));
+        second->setText(QStringLiteral("30"));
+        r.edit->setText(QString::fromLatin1(r.text));
+        pages->setCurrentIndex(0);
+        FServices.AnswerMessage(TModalResult::Ok);
+        ok->click();
+        EXPECT_EQ(FServices.Messages.constLast().Text, QString::fromUtf8(r.message));
+        EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabSheetSendMail"));
+        EXPECT_EQ(QApplication::focusWidget(), r.edit);
+    }
+    count->setText(QStringLiteral("50"));
+    second->setText(QStringLiteral("30"));
+
+    // The protocol log switched on with the -1 it showed while off.
+    Control<QCheckBox>(dialog, "CheckBoxLogAutoSave")->setChecked(true);
+    FServices.AnswerMessage(TModalResult::Ok);
+    ok->click();
+    EXPECT_EQ(FServices.Messages.constLast().Text,
+              QStringLiteral("保存するログの最大件数には0以上の整数を入力して下さい。"));
+    EXPECT_EQ(Control<QTabWidget>(dialog, "PageControlLog")->currentWidget()->objectName(),
+              QStringLiteral("TabSheetProtocolLog"));
+    EXPECT_FALSE(QFile::exists(TConfigFile::GetConfigFileName()));
+
+    logCount->setText(QStringLiteral("0"));
+    Control<QLineEdit>(dialog, "EditSendCancelSecond")->clear();
+    Control<QLineEdit>(dialog, "EditLogAutoSaveDir")->setText(QStringLiteral("/var/ログ/"));
+    ok->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Config().GetLogAutoSaveCount(), 0);
+    EXPECT_EQ(Config().GetSendCancelSecond(), 0);
+    EXPECT_EQ(Config().GetSendMailIntervalCount(), 50);
+    TConfigFile reread;
+    reread.LoadToFile(TConfigFile::GetConfigFileName());
+    EXPECT_EQ(reread.GetSendMailIntervalSecond(), 30);
+    EXPECT_EQ(reread.GetLogAutoSaveDir(), QStringLiteral("/var/ログ/"));
+}
+
+TEST_F(FormConfigEnvTest, TheBodyFontIsChosenOrResetAndCancelWritesNothing) {
+    Config().SetMailBodyFont(
+        TFontDescription{1, Colors::clWindowText, QStringLiteral("Noto Sans CJK JP"), 14, 0});
+    {
+        TFormConfigEnv dialog(nullptr);
+        auto* values = Control<QTableWidget>(dialog, "ValueListEditorFont");
+        EXPECT_EQ(values->item(1, 1)->text(), QStringLiteral("14"));
+        QFont chosen(QStringLiteral("Noto Serif CJK JP"), 11);
+        FServices.AnswerFont(chosen);
+        Control<QPushButton>(dialog, "BtnFontConfig")->click();
+        EXPECT_EQ(values->item(1, 1)->text(), QStringLiteral("11"));
+        Control<QPushButton>(dialog, "BtnCancel")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(Config().GetMailBodyFont()->Size, 14);
+        EXPECT_FALSE(QFile::exists(TConfigFile::GetConfigFileName()));
+    }
+    TFormConfigEnv dialog(nullptr);
+    Control<QPushButton>(dialog, "BtnFontDefault")->click();
+    Control<QPushButton>(dialog, "BtnOk")->click();
+    EXPECT_FALSE(Config().GetMailBodyFont().has_value());
+}
+
+TEST_F(FormConfigEnvTest, AssociationButtonsHandTheRequestToTheToolAtOnce) {
+    // A stand-in for the tool beside this program keeps the request it is given.
+    const QString tool = QDir(QApplication::applicationDirPath()).filePath(TTavolex::ProgramName);
+    ASSERT_FALSE(QFile::exists(tool));
+    const QString kept = FHome.Path(QStringLiteral("request.ini"));
+    WriteTestFile(tool, ("#!/bin/sh\ncp \"$1\" '" + kept + "'\n").toUtf8());
+    QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    struct Cleanup {
+        QString path;
+        ~Cleanup() { QFile::remove(path); }
+    } cleanup{tool};
+
+    TFormConfigEnv dialog(nullptr);
+    Control<QPushButton>(dialog, "BtnExtCurrentUserLink")->click();
+    TParamFile request = TTavolex::LoadParamFile(kept);
+    EXPECT_EQ(request.Ext, QStringLiteral(".PLMX"));
+    EXPECT_EQ(request.TaskCommand, TTavolex::CommandLink);
+    EXPECT_EQ(request.Command,
+              QLatin1Char('"') + QApplication::applicationFilePath() + QStringLiteral("\" \"%1\""));
+    EXPECT_EQ(request.FileType, QStringLiteral("Pelmoraファイル"));
+    EXPECT_FALSE(request.UserAll);
+    EXPECT_TRUE(QDir(FHome.Temp()).entryList(QDir::Files).isEmpty());
+
+    Control<QPushButton>(dialog, "BtnExtCurrentUserUnlink")->click();
+    request = TTavolex::LoadParamFile(kept);
+    EXPECT_EQ(request.TaskCommand, TTavolex::CommandUnlink);
+    EXPECT_TRUE(request.Command.isEmpty());
+    EXPECT_TRUE(FServices.Messages.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include "ui/dialogs/FormConfigEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIntValidator>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+
+#include "mail/project/ConfigFile.h"
+#include "platform/Exception.h"
+#include "shared/Tavolex.h"
+#include "text/FontUtility.h"
+#include "ui/common/ActionButton.h"
+#include "ui/common/FontAdapter.h"
+#include "ui/common/Hints.h"
+#include "ui/common/SelectDirectory.h"
+#include "ui/common/SlotGuard.h"
+#include "ui/common/UiServices.h"
+#include "ui_FormConfigEnv.h"
+
+namespace {
+
+// The decimal integer of the text; nullopt when it is none.
+std::optional<int> IntegerOf(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+void DigitsOnly(QLineEdit* edit) {
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), edit));
+}
+
+}  // namespace
+
+const QString TFormConfigEnv::Extension = QStringLiteral(".PLMX");
+
+TFormConfigEnv::TFormConfigEnv(QWidget* owner)
+    : QDialog(owner), FUi(std::make_unique<Ui::TFormConfigEnv>()), FConfigFile(TConfigFile::GetInstance()) {
+    FUi->setupUi(this);
+    FUi->PageControlMain->setCurrentIndex(0);
+    FUi->PageControlLog->setCurrentIndex(0);
+    BindActions();
+    for (QLineEdit* edit :
+         {FUi->EditCount, FUi->EditSecond, FUi->EditSendCancelSecond, FUi->EditLogAutoSaveCount})
+        DigitsOnly(edit);
+    // The elevation sign where the style has one.
+    const QIcon shield = style()->standardIcon(QStyle::SP_VistaShield);
+    if (!shield.isNull()) {
+        FUi->BtnExtAllUserLink->setIcon(shield);
+        FUi->BtnExtAllUserUnlink->setIcon(shield);
+    }
+    FUi->ValueListEditorFont->setColumnWidth(0, 120);
+    const QStringList rows{QStringLiteral("フォント名"), QStringLiteral("サイズ"), QStringLiteral("スタイル"),
+                           QStringLiteral("文字セット")};
+    for (int row = 0; row < rows.size(); ++row) {
+        FUi->ValueListEditorFont->setItem(row, 0, new QTableWidgetItem(rows[row]));
+        FUi->ValueListEditorFont->setItem(row, 1, new QTableWidgetItem());
+    }
+    ShowStatusTipsIn(this, FUi->StatusBar1);
+    SetHint(FUi->BtnHelp, QStringLiteral("ヘルプを表示します。"));
+
+    FUi->CheckBoxStartingRestoredFormSize->setChecked(FConfigFile.GetStartingRestoredFormSize());
+    FUi->CheckBoxStartingRestoredFile->setChecked(FConfigFile.GetStartingRestoredFile());
+    FUi->CheckBoxSendMailConfirmDialog->setChecked(FConfigFile.GetSendMailConfirmDialog());
+    FUi->CheckBoxLogCsv->setChecked(FConfigFile.GetIsLogCsv());
+    FUi->EditCount->setText(QString::number(FConfigFile.GetSendMailIntervalCount()));
+    FUi->EditSecond->setText(QString::number(FConfigFile.GetSendMailIntervalSecond()));
+    FUi->EditSendCancelSecond->setText(QString::number(FConfigFile.GetSendCancelSecond()));
+    FUi->EditLogAutoSaveDir->setText(FConfigFile.GetLogAutoSaveDir());
+    FUi->CheckBoxLogAutoSave->setChecked(FConfigFile.IsLogAutoSave());
+    FUi->EditLogAutoSaveCount->setText(QString::number(FConfigFile.GetLogAutoSaveCount()));
+    FUi->ComboBoxLogCsvPeriod->setCurrentIndex(FConfigFile.GetLogCsvPeriod());
+    ShowMailBodyFont(FConfigFile.GetMailBodyFont());
+}
+
+TFormConfigEnv::~TFormConfigEnv() = default;
+
+void TFormConfigEnv::BindActions() {
+    const struct {
+        QAction* action;
+        QAbstractButton* button;
+        const char* hint;
+    } bindings[] = {
+        {FUi->ActionExecOk, FUi->BtnOk, "設定を登録します。|設定を登録します。"},
+        {FUi->ActionExecCancel, FUi->BtnCancel, "変更を破棄します。|変更を破棄します。"},
+        {FUi->ActionLogAutoSaveDirChange, FUi->BtnLogAutoSaveDirChange,
+         "メール送信ログを保存するフォルダを変更します。フォルダを選択します。|"
+         "メール送信ログを保存するフォルダを変更します。フォルダを選択します。"},
+        {FUi->ActionLogAutoSaveDirOpen, FUi->BtnLogAutoSaveDirOpen,
+         "メール送信ログを保存するフォルダを開きます。|メール送信ログを保存するフォルダを開きます。"},
+        {FUi->ActionFontConfig, FUi->BtnFontConfig, "フォントを設定します"},
+        {FUi->ActionFontDefault, FUi->BtnFontDefault, "フォントの設定をを初期値に戻します"},
+        {FUi->ActionExtAllUserLink, FUi->BtnExtAllUserLink,
+         "すべてのユーザーに拡張子「.PLMX」の関連づけを登録します。"},
+        {FUi->ActionExtAllUserUnlink, FUi->BtnExtAllUserUnlink,
+         "すべてのユーザーの拡張子「.PLMX」の関連づけを削除します。"},
+        {FUi->ActionExtCurrentUserLink, FUi->BtnExtCurrentUserLink,
+         "現在のユーザーに拡張子「.PLMX」の関連づけを登録します。"},
+        {FUi->ActionExtCurrentUserUnlink, FUi->BtnExtCurrentUserUnlink,
+         "現在のユーザーの拡張子「.PLMX」の関連づけを削除します。"},
+    };
+    for (const auto& binding : bindings) {
+        SetHint(binding.action, QString::fromUtf8(binding.hint));
+        BindToAction(binding.button, binding.action);
+    }
+    const auto on = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, GuardedSlot(this, handler));
+    };
+    on(FUi->ActionExecOk, [this] { ActionExecOkExecute(); });
+    on(FUi->ActionExecCancel, [this] { reject(); });
+    on(FUi->ActionLogAutoSaveDirChange, [this] { ActionLogAutoSaveDirChangeExecute(); });
+    on(FUi->ActionLogAutoSaveDirOpen, [this] { ActionLogAutoSaveDirOpenExecute(); });
+    on(FUi->ActionFontConfig, [this] { ActionFontConfigExecute(); });
+    on(FUi->ActionFontDefault, [this] { ShowMailBodyFont(std::nullopt); });
+    on(FUi->ActionExtAllUserLink, [this] { LinkExtension(true); });
+    on(FUi->ActionExtAllUserUnlink, [this] { UnlinkExtension(true); });
+    on(FUi->ActionExtCurrentUserLink, [this] { LinkExtension(false); });
+    on(FUi->ActionExtCurrentUserUnlink, [this] { UnlinkExtension(false); });
+    connect(FUi->BtnHelp, &QPushButton::clicked, this, [this] { UiServices().ShowHelp(this, HelpContext); });
+}
+
+void TFormConfigEnv::ShowMailBodyFont(const std::optional<TFontDescription>& font) {
+    FFont = font;
+    const QFont shown = font ? TFontAdapter::ToQFont(*font) : QApplication::font();
+    const TFontDescription described = font ? *font : TFontAdapter::FromQFont(shown);
+    const QStringList values{shown.family(), QString::number(shown.pointSize()),
+                             TFontUtility::GetStylesText(described.Style),
+                             TFontAdapter::GetCharsetText(static_cast<quint8>(described.Charset))};
+    for (int row = 0; row < values.size(); ++row)
+        FUi->ValueListEditorFont->item(row, 1)->setText(values[row]);
+}
+
+void TFormConfigEnv::Refuse(QWidget* page, QLineEdit* edit, const QString& message) {
+    FUi->PageControlMain->setCurrentWidget(page);
+    edit->setFocus();
+    UiServices().MessageDlg(this, message, TMsgDlgType::Warning, TMsgDlgButtons::Ok);
+}
+
+bool TFormConfigEnv::CheckInput() {
+    const std::optional<int> count = IntegerOf(FUi->EditCount->text());
+    if (!count || *count < 1) {
+        Refuse(FUi->TabSheetSendMail, FUi->EditCount, QStringLiteral("メール送信間隔の件数が不正な値です。"));
+        return false;
+    }
+    const std::optional<int> second = IntegerOf(FUi->EditSecond->text());
+    if (!second || *second < 1) {
+        Refuse(FUi->TabSheetSendMail, FUi->EditSecond,
+               QStringLiteral("メール送信間隔の秒数が不正な値です。"));
+        return false;
+    }
+    if (FUi->CheckBoxLogAutoSave->isChecked() &&
+        IntegerOf(FUi->EditLogAutoSaveCount->text()).value_or(-1) < 0) {
+        UiServices().MessageDlg(this,
+                                QStringLiteral("保存するログの最大件数には0以上の整数を入力して下さい。"),
+                                TMsgDlgType::Warning, TMsgDlgButtons::Ok);
+        FUi->PageControlMain->setCurrentWidget(FUi->TabSheetLog);
+        FUi->PageControlLog->setCurrentWidget(FUi->TabSheetProtocolLog);
+        FUi->EditLogAutoSaveCount->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TFormConfigEnv::ActionExecOkExecute() {
+    if (!CheckInput())
+        return;
+    FConfigFile.SetStartingRestoredFormSize(FUi->CheckBoxStartingRestoredFormSize->isChecked());
+    FConfigFile.SetStartingRestoredFile(FUi->CheckBoxStartingRestoredFile->isChecked());
+    FConfigFile.SetSendMailIntervalCount(*IntegerOf(FUi->EditCount->text()));
+    FConfigFile.SetSendMailIntervalSecond(*IntegerOf(FUi->EditSecond->text()));
+    FConfigFile.SetLogAutoSaveCount(
+        FUi->CheckBoxLogAutoSave->isChecked() ? *IntegerOf(FUi->EditLogAutoSaveCount->text()) : -1);
+    FConfigFile.SetSendCancelSecond(IntegerOf(FUi->EditSendCancelSecond->text()).value_or(0));
+    FConfigFile.SetSendMailConfirmDialog(FUi->CheckBoxSendMailConfirmDialog->isChecked());
+    FConfigFile.SetLogAutoSaveDir(FUi->EditLogAutoSaveDir->text());
+    FConfigFile.SetIsLogCsv(FUi->CheckBoxLogCsv->isChecked());
+    FConfigFile.SetLogCsvPeriod(FUi->ComboBoxLogCsvPeriod->currentIndex());
+    FConfigFile.SetMailBodyFont(FFont);
+    FConfigFile.SaveToFile(TConfigFile::GetConfigFileName());
+    accept();
+}
+
+void TFormConfigEnv::ActionLogAutoSaveDirChangeExecute() {
+    QString folder;
+    if (SelectDirectory(this, QStringLiteral("ログ保存フォルダを選択して下さい。"), QString(), QString(),
+                        folder))
+        FUi->EditLogAutoSaveDir->setText(folder);
+}
+
+void TFormConfigEnv::ActionLogAutoSaveDirOpenExecute() {
+    const QString folder = FUi->EditLogAutoSaveDir->text();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        throw EInOutError(QStringLiteral("フォルダ %1 を作成できません。").arg(folder));
+    UiServices().OpenPath(folder);
+}
+
+void TFormConfigEnv::ActionFontConfigExecute() {
+    QFont font = FFont ? TFontAdapter::ToQFont(*FFont) : QApplication::font();
+    if (UiServices().ChooseFont(this, font))
+        ShowMailBodyFont(TFontAdapter::FromQFont(font));
+}
+
+void TFormConfigEnv::LinkExtension(bool allUsers) {
+    // The icon is the program's picture file beside it: a program file holds no icon here.
+    const QString program = QApplication::applicationFilePath();
+    TTavolex::RequestLink(program, Extension, QStringLiteral("Pelmoraファイル"),
+                          QApplication::applicationDirPath() + QStringLiteral("/pelmora.png"), 0, allUsers);
+}
+
+void TFormConfigEnv::UnlinkExtension(bool allUsers) {
+    TTavolex::RequestUnlink(Extension, allUsers);
+}
