@@ -3,15 +3,13 @@
 #include "mail/net/HostLookup.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 
 #include "mail/mime/IdException.h"
 #include "mail/net/SendMailer.h"
 #include "mail/net/SocketByteStream.h"
+#include "support/LoopbackPort.h"
 #include "support/QtPrinters.h"
 #include "support/SlowLookup.h"
 
@@ -19,28 +17,8 @@ namespace {
 
 using namespace std::chrono;
 
-// A loopback socket that listens and never answers.
-class TSilentServer {
-public:
-    TSilentServer() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(FFd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(FFd, 4) == 0 &&
-            ::getsockname(FFd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            FPort = ntohs(address.sin_port);
-    }
-    ~TSilentServer() { ::close(FFd); }
-    quint16 Port() const { return FPort; }
-
-private:
-    int FFd = ::socket(AF_INET, SOCK_STREAM, 0);
-    quint16 FPort = 0;
-};
-
 TEST(HostLookup, SlowLookupKeepsThePumpRunningThenConnects) {
-    const TSilentServer server;
+    const TLoopbackPort server(TLoopbackPort::Silent);
     ASSERT_NE(server.Port(), 0);
     TSlowLookup slow;
     TSocketByteStream stream;
@@ -105,7 +83,7 @@ TEST(HostLookup, SenderCancelEndsOnlyTheLookup) {
     sender.SetTimeouts(TMailTimeouts::Uniform(20000));
     EXPECT_THROW(sender.ConnectPop(TSlowLookup::Host, 110, "user", "password", 0), EIdSocketError);
 
-    const TSilentServer server;
+    const TLoopbackPort server(TLoopbackPort::Silent);
     ASSERT_NE(server.Port(), 0);
     sender.SetTimeouts(TMailTimeouts::Uniform(300));
     EXPECT_THROW(sender.ConnectPop("127.0.0.1", server.Port(), "user", "password", 0), EIdReadTimeout);
