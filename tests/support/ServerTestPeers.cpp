@@ -41,6 +41,16 @@ QStringList TServerTestPeers::Secrets() {
     return secrets;
 }
 
+std::unique_ptr<TServerTestPeers> TServerPeersSuite::FPeers;
+
+void TServerPeersSuite::SetUpTestSuite() {
+    FPeers = std::make_unique<TServerTestPeers>();
+}
+
+void TServerPeersSuite::TearDownTestSuite() {
+    FPeers.reset();
+}
+
 ::testing::AssertionResult LogMatches(const QStringList& lines, const QStringList& patterns) {
     bool same = lines.size() == patterns.size();
     for (qsizetype i = 0; same && i < lines.size(); ++i) {

@@ -38,6 +38,17 @@ private:
     std::unique_ptr<TPeer> FPop;
 };
 
+// A suite whose tests share one set of peers.
+class TServerPeersSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static const TServerTestPeers& Peers() { return *FPeers; }
+
+private:
+    static std::unique_ptr<TServerTestPeers> FPeers;
+};
+
 // Log lines against patterns, one for one: a pattern ending in "*" matches a line that starts with
 // the rest, any other the line itself.
 ::testing::AssertionResult LogMatches(const QStringList& lines, const QStringList& patterns);

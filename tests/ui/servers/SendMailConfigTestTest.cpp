@@ -19,13 +19,8 @@ const QString PopFailed = QStringLiteral("Pop Before SMTPの認証に失敗し�
 const QString SmtpStarting = QStringLiteral("SMTPサーバに接続します。");
 const QString SmtpFailed = QStringLiteral("SMTPサーバの接続に失敗しました。");
 
-class SendMailConfigTestTest : public ::testing::Test {
+class SendMailConfigTestTest : public TServerPeersSuite {
 protected:
-    static void SetUpTestSuite() { FPeers = new TServerTestPeers; }
-    static void TearDownTestSuite() {
-        delete FPeers;
-        FPeers = nullptr;
-    }
     void TearDown() override { EXPECT_TRUE(HoldsNoSecret(FLog.Lines)); }
 
     // Runs the test of setting with time-outs of timeoutMs; pump runs while it waits.
@@ -41,30 +36,27 @@ protected:
         test.RunTest();
     }
 
-    static TServerTestPeers* FPeers;
     TProtocolLog FLog;
     int FPumped = 0;
 };
 
-TServerTestPeers* SendMailConfigTestTest::FPeers = nullptr;
-
 // The SMTP credentials are not tried: a wrong password passes, and neither STARTTLS nor AUTH is
 // sent.
 TEST_F(SendMailConfigTestTest, GoodServerWithoutPopLogsOnlyTheSmtpStep) {
-    TNamedMailServerConfig setting = FPeers->Setting(false);
+    TNamedMailServerConfig setting = Peers().Setting(false);
     setting.SetSmtpPassword(QStringLiteral("wrong"));
     Run(setting);
     EXPECT_TRUE(LogMatches(FLog.Lines, SmtpSuccessLines()));
 }
 
 TEST_F(SendMailConfigTestTest, PopLogInThenTheSmtpStep) {
-    Run(FPeers->Setting(true));
+    Run(Peers().Setting(true));
     EXPECT_TRUE(LogMatches(FLog.Lines, QStringList{PopStarting, PopDone} + SmtpSuccessLines()));
     EXPECT_GT(FPumped, 0);
 }
 
 TEST_F(SendMailConfigTestTest, RefusedPopLogInEndsTheTestBeforeSmtp) {
-    Run(FPeers->Setting(true, QStringLiteral("wrong-秘密")));
+    Run(Peers().Setting(true, QStringLiteral("wrong-秘密")));
     EXPECT_TRUE(LogMatches(
         FLog.Lines,
         QStringList{PopStarting} +
@@ -86,7 +78,7 @@ TEST_F(SendMailConfigTestTest, ClosedPortAndSilentServerFailTheSmtpStep) {
     };
     for (const auto& c : cases) {
         FLog.Lines.clear();
-        TNamedMailServerConfig setting = FPeers->Setting(false);
+        TNamedMailServerConfig setting = Peers().Setting(false);
         setting.SetSmtpServer(QStringLiteral("127.0.0.1"));
         setting.SetSmtpServerPort(c.port);
         Run(setting, 300);
@@ -97,14 +89,14 @@ TEST_F(SendMailConfigTestTest, ClosedPortAndSilentServerFailTheSmtpStep) {
 
 // Cancel during the POP log-in lets it finish and skips the SMTP step.
 TEST_F(SendMailConfigTestTest, CancelDuringPopSkipsSmtp) {
-    Run(FPeers->Setting(true), 20000, [](TSendMailConfigTest& test) { test.Cancel(); });
+    Run(Peers().Setting(true), 20000, [](TSendMailConfigTest& test) { test.Cancel(); });
     EXPECT_TRUE(LogMatches(FLog.Lines, {PopStarting, PopDone}));
 }
 
 // A host name that takes long to resolve: the pump runs meanwhile and the cancel ends the wait.
 TEST_F(SendMailConfigTestTest, CancelEndsASlowHostLookup) {
     const TSlowLookup slow;
-    TNamedMailServerConfig setting = FPeers->Setting(false);
+    TNamedMailServerConfig setting = Peers().Setting(false);
     setting.SetSmtpServer(TSlowLookup::Host);
     Run(setting, 20000, [&](TSendMailConfigTest& test) {
         if (FPumped == 5)
