@@ -1,6 +1,5 @@
 #include "ui/servers/FormConfigSmtp.h"
 
-#include <QStatusTipEvent>
 #include <algorithm>
 
 #include "mail/project/NamedMailServerConfig.h"
@@ -48,6 +47,7 @@ TFormConfigSmtp::TFormConfigSmtp(QWidget* owner)
     FUi->EditSmtp->setAttribute(Qt::WA_InputMethodEnabled, false);
     FUi->EditPopBeforeSmtpTime->setAttribute(Qt::WA_InputMethodEnabled, false);
 
+    ShowStatusTips(*this, *FUi->StatusBar);
     SetHint(FUi->EditSmtp, QStringLiteral("送信のためのメールサーバーを指定します。"));
     SetHint(FUi->EditSmtpPort, QStringLiteral("SMTPサーバーのポート番号を指定します。通常は「25」です。"));
     SetHint(FUi->CheckBoxSmtpAuth, QStringLiteral("チェックすると「SMTP認証」を使用します。"));
@@ -84,15 +84,6 @@ TFormConfigSmtp::TFormConfigSmtp(QWidget* owner)
 }
 
 TFormConfigSmtp::~TFormConfigSmtp() = default;
-
-bool TFormConfigSmtp::event(QEvent* event) {
-    // A dialog has no status line of its own to show the long hints in.
-    if (event->type() == QEvent::StatusTip) {
-        FUi->StatusBar->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
-        return true;
-    }
-    return QDialog::event(event);
-}
 
 TConfigSmtpInput TFormConfigSmtp::Input() const {
     TConfigSmtpInput input;

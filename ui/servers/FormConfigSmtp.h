@@ -24,9 +24,6 @@ public:
     // Tells every broken rule in one warning; true when there is none.
     bool ValidateInput();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     TConfigSmtpInput Input() const;
     void ShowInput(const TConfigSmtpInput& input);
