@@ -16,8 +16,8 @@ using Colors::Rgb;
 using Colors::SystemColor;
 
 struct TNamedColor {
-    const char* name;
-    TColor color;
+    const char* Name;
+    TColor Color;
 };
 
 // The colour constants whose names the text form uses.
@@ -125,16 +125,16 @@ qint32 TFontUtility::StrToInt(const QString& text) {
 
 QString TFontUtility::ColorToString(TColor color) {
     for (const TNamedColor& named : NamedColors) {
-        if (named.color == color)
-            return QString::fromLatin1(named.name);
+        if (named.Color == color)
+            return QString::fromLatin1(named.Name);
     }
     return QStringLiteral("$%1").arg(static_cast<quint32>(color), 8, 16, QLatin1Char('0')).toUpper();
 }
 
 TColor TFontUtility::StringToColor(const QString& text) {
     for (const TNamedColor& named : NamedColors) {
-        if (text.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0)
-            return named.color;
+        if (text.compare(QLatin1String(named.Name), Qt::CaseInsensitive) == 0)
+            return named.Color;
     }
     return StrToInt(text);
 }

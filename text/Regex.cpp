@@ -42,16 +42,16 @@ using MatchData = std::unique_ptr<pcre2_match_data, MatchDataDeleter>;
 
 }  // namespace
 
-struct TRegex::Data {
-    std::unique_ptr<pcre2_code, CodeDeleter> code;
-    std::unique_ptr<pcre2_match_context, ContextDeleter> context;
-    quint32 matchOptions = 0;
+struct TRegex::TData {
+    std::unique_ptr<pcre2_code, CodeDeleter> FCode;
+    std::unique_ptr<pcre2_match_context, ContextDeleter> FContext;
+    quint32 FMatchOptions = 0;
 
     // Runs one search; the match data holds the groups. False when there is no match.
     bool Run(const QString& subject, pcre2_match_data* data) const {
         const int rc =
-            pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.utf16()),
-                        static_cast<PCRE2_SIZE>(subject.size()), 0, matchOptions, data, context.get());
+            pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(subject.utf16()),
+                        static_cast<PCRE2_SIZE>(subject.size()), 0, FMatchOptions, data, FContext.get());
         if (rc == PCRE2_ERROR_NOMATCH) {
             return false;
         }
@@ -62,23 +62,23 @@ struct TRegex::Data {
     }
 };
 
-TRegex::TRegex(const QString& pattern, TRegexOptions options) : d(std::make_unique<Data>()) {
+TRegex::TRegex(const QString& pattern, TRegexOptions options) : FData(std::make_unique<TData>()) {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    d->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
-                                static_cast<PCRE2_SIZE>(pattern.size()), CompileOptions(options), &error,
-                                &offset, nullptr));
-    if (!d->code) {
+    FData->FCode.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
+                                     static_cast<PCRE2_SIZE>(pattern.size()), CompileOptions(options), &error,
+                                     &offset, nullptr));
+    if (!FData->FCode) {
         throw ERegexError(QStringLiteral("%1 (offset %2)").arg(ErrorText(error)).arg(offset));
     }
-    d->context.reset(pcre2_match_context_create(nullptr));
-    if (!d->context) {
+    FData->FContext.reset(pcre2_match_context_create(nullptr));
+    if (!FData->FContext) {
         throw std::bad_alloc();
     }
-    pcre2_set_match_limit(d->context.get(), MatchLimit);
-    pcre2_set_depth_limit(d->context.get(), DepthLimit);
+    pcre2_set_match_limit(FData->FContext.get(), MatchLimit);
+    pcre2_set_depth_limit(FData->FContext.get(), DepthLimit);
     if (options.testFlag(TRegexOption::NotEmpty)) {
-        d->matchOptions |= PCRE2_NOTEMPTY;
+        FData->FMatchOptions |= PCRE2_NOTEMPTY;
     }
 }
 
@@ -86,7 +86,7 @@ TRegex::~TRegex() = default;
 
 int TRegex::CaptureCount() const {
     uint32_t count = 0;
-    pcre2_pattern_info(d->code.get(), PCRE2_INFO_CAPTURECOUNT, &count);
+    pcre2_pattern_info(FData->FCode.get(), PCRE2_INFO_CAPTURECOUNT, &count);
     return static_cast<int>(count);
 }
 
@@ -95,15 +95,15 @@ bool TRegex::IsMatch(const QString& subject) const {
     if (!data) {
         throw std::bad_alloc();
     }
-    return d->Run(subject, data.get());
+    return FData->Run(subject, data.get());
 }
 
 std::optional<QStringList> TRegex::FirstMatch(const QString& subject) const {
-    MatchData data(pcre2_match_data_create_from_pattern(d->code.get(), nullptr));
+    MatchData data(pcre2_match_data_create_from_pattern(FData->FCode.get(), nullptr));
     if (!data) {
         throw std::bad_alloc();
     }
-    if (!d->Run(subject, data.get())) {
+    if (!FData->Run(subject, data.get())) {
         return std::nullopt;
     }
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());

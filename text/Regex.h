@@ -47,6 +47,6 @@ public:
     std::optional<QStringList> FirstMatch(const QString& subject) const;
 
 private:
-    struct Data;
-    std::unique_ptr<Data> d;
+    struct TData;
+    std::unique_ptr<TData> FData;
 };

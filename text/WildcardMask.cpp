@@ -9,17 +9,17 @@ char16_t Fold(char16_t c) {
 }  // namespace
 
 bool TWildcardMask::TToken::Accepts(char16_t folded) const {
-    switch (kind) {
+    switch (FKind) {
         case Literal:
-            return folded == c;
+            return folded == FChar;
         case AnyOne:
             return true;
         case Set: {
             bool inSet = false;
-            for (const auto& r : ranges) {
-                inSet = inSet || (folded >= r.first && folded <= r.last);
+            for (const auto& r : FRanges) {
+                inSet = inSet || (folded >= r.FFirst && folded <= r.FLast);
             }
-            return inSet != negated;
+            return inSet != FNegated;
         }
         case AnyRun:
             break;
@@ -34,17 +34,17 @@ std::optional<TWildcardMask> TWildcardMask::Compile(const QString& mask) {
         const char16_t c = mask[i].unicode();
         TToken token;
         if (c == u'*') {
-            if (!result.FTokens.isEmpty() && result.FTokens.last().kind == TToken::AnyRun) {
+            if (!result.FTokens.isEmpty() && result.FTokens.last().FKind == TToken::AnyRun) {
                 continue;  // "**" is "*"
             }
-            token.kind = TToken::AnyRun;
+            token.FKind = TToken::AnyRun;
         } else if (c == u'?') {
-            token.kind = TToken::AnyOne;
+            token.FKind = TToken::AnyOne;
         } else if (c == u'[') {
-            token.kind = TToken::Set;
+            token.FKind = TToken::Set;
             ++i;
             if (i < n && mask[i] == u'!') {
-                token.negated = true;
+                token.FNegated = true;
                 ++i;
             }
             for (; i < n && mask[i] != u']'; ++i) {
@@ -56,17 +56,17 @@ std::optional<TWildcardMask> TWildcardMask::Compile(const QString& mask) {
                     if (i + 2 >= n || mask[i + 2] == u']') {
                         return std::nullopt;  // a range without its last character
                     }
-                    token.ranges.append({first, Fold(mask[i + 2].unicode())});
+                    token.FRanges.append({first, Fold(mask[i + 2].unicode())});
                     i += 2;
                 } else {
-                    token.ranges.append({first, first});
+                    token.FRanges.append({first, first});
                 }
             }
-            if (i >= n || token.ranges.isEmpty()) {
+            if (i >= n || token.FRanges.isEmpty()) {
                 return std::nullopt;  // no closing "]", or no character between the brackets
             }
         } else {
-            token.c = Fold(c);
+            token.FChar = Fold(c);
         }
         result.FTokens.append(token);
     }
@@ -80,7 +80,7 @@ bool TWildcardMask::Matches(const QString& text) const {
     qsizetype starToken = -1;
     qsizetype starPos = 0;
     while (pos < text.size()) {
-        if (token < FTokens.size() && FTokens[token].kind == TToken::AnyRun) {
+        if (token < FTokens.size() && FTokens[token].FKind == TToken::AnyRun) {
             starToken = token++;
             starPos = pos;
         } else if (token < FTokens.size() && FTokens[token].Accepts(Fold(text[pos].unicode()))) {
@@ -93,7 +93,7 @@ bool TWildcardMask::Matches(const QString& text) const {
             return false;
         }
     }
-    while (token < FTokens.size() && FTokens[token].kind == TToken::AnyRun) {
+    while (token < FTokens.size() && FTokens[token].FKind == TToken::AnyRun) {
         ++token;
     }
     return token == FTokens.size();

@@ -18,14 +18,14 @@ public:
 
 private:
     struct TRange {
-        char16_t first;
-        char16_t last;
+        char16_t FFirst;
+        char16_t FLast;
     };
     struct TToken {
-        enum Kind { Literal, AnyOne, AnyRun, Set } kind = Literal;
-        char16_t c = 0;  // Literal, folded
-        bool negated = false;
-        QList<TRange> ranges;  // Set, folded
+        enum TKind { Literal, AnyOne, AnyRun, Set } FKind = Literal;
+        char16_t FChar = 0;  // Literal, folded
+        bool FNegated = false;
+        QList<TRange> FRanges;  // Set, folded
         bool Accepts(char16_t folded) const;
     };
 

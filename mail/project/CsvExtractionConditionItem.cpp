@@ -16,10 +16,10 @@ namespace Cond = CsvExtractionConditionItem;
 namespace {
 
 struct TConditionType {
-    bool (*test)(const QString& cell, const QString& word);
-    const char16_t* phrase;   // %1 the column letters, %2 the word
-    const char16_t* caption;  // nullptr: not offered by the editor
-    bool usesWord = true;
+    bool (*Test)(const QString& cell, const QString& word);
+    const char16_t* Phrase;   // %1 the column letters, %2 the word
+    const char16_t* Caption;  // nullptr: not offered by the editor
+    bool UsesWord = true;
 };
 
 // Types 7 and 8 ignore the word.
@@ -210,9 +210,9 @@ public:
 
     QString Text() const override {
         const TConditionType& type = ConditionType(FConditionType);
-        const QString phrase = QString::fromUtf16(type.phrase);
+        const QString phrase = QString::fromUtf16(type.Phrase);
         const QString letters = TCsvUtility::GetColName(FCol);
-        return type.usesWord ? phrase.arg(letters, FWord) : phrase.arg(letters);
+        return type.UsesWord ? phrase.arg(letters, FWord) : phrase.arg(letters);
     }
 
     QString ToString() const override {
@@ -328,14 +328,14 @@ bool Cond::Match(const ICsvExtractionConditionItem& item, const QStringList& row
 }
 
 bool Cond::Match(const ICsvExtractionConditionItem& item, const QString& cell) {
-    return ConditionType(item.GetConditionType()).test(cell, item.GetWord());
+    return ConditionType(item.GetConditionType()).Test(cell, item.GetWord());
 }
 
 QStringList Cond::EditorCaptions() {
     QStringList captions;
     for (const auto& type : ConditionTypes) {
-        if (type.caption) {
-            captions.append(QString::fromUtf16(type.caption));
+        if (type.Caption) {
+            captions.append(QString::fromUtf16(type.Caption));
         }
     }
     return captions;

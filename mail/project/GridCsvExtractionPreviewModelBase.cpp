@@ -17,7 +17,7 @@ void TGridCsvExtractionPreviewModelBase::SetColNames(const QStringList& names) {
 }
 
 bool TGridCsvExtractionPreviewModelBase::IsMatch(int index) const {
-    return index >= 0 && index < FCells.size() && FCells[index].match;
+    return index >= 0 && index < FCells.size() && FCells[index].FMatch;
 }
 
 int TGridCsvExtractionPreviewModelBase::GetColCount() const {
@@ -62,7 +62,7 @@ QString TGridCsvExtractionPreviewModelBase::DataCellText(int aCol, int dataRow, 
         return QString::number(dataRow + 1);
     }
     if (aCol == 1) {
-        return row.match ? QStringLiteral("○") : QStringLiteral("×");
+        return row.FMatch ? QStringLiteral("○") : QStringLiteral("×");
     }
-    return dataCol >= 0 && dataCol < row.cells.size() ? row.cells[dataCol] : QString();
+    return dataCol >= 0 && dataCol < row.FCells.size() ? row.FCells[dataCol] : QString();
 }

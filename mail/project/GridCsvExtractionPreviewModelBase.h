@@ -31,8 +31,8 @@ public:
 
 private:
     struct TRow {
-        bool match;
-        QStringList cells;
+        bool FMatch;
+        QStringList FCells;
     };
 
     QString DataCellText(int aCol, int dataRow, int dataCol) const;

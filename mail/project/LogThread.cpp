@@ -158,45 +158,45 @@ QStringList TLogFailureList::Take() {
 }
 
 // Lives as long as the writer thread, which may outlast the handle.
-struct TLogThread::State {
-    QString fileName;
-    std::shared_ptr<TLogFailureList> failures;
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<TLogData> queue;
-    std::atomic<bool> finish{false};
-    std::atomic<bool> ended{false};
-    std::thread thread;
+struct TLogThread::TState {
+    QString FFileName;
+    std::shared_ptr<TLogFailureList> FFailures;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<TLogData> FQueue;
+    std::atomic<bool> FFinish{false};
+    std::atomic<bool> FEnded{false};
+    std::thread FThread;
 
     // Every writer started and not yet waited for; at the program's exit it waits for them all.
-    struct Registry {
-        std::mutex mutex;
-        std::list<std::shared_ptr<State>> writers;
-        ~Registry() { WaitForAll(); }
+    struct TRegistry {
+        std::mutex FMutex;
+        std::list<std::shared_ptr<TState>> FWriters;
+        ~TRegistry() { WaitForAll(); }
 
-        void Add(std::shared_ptr<State> state) {
-            std::list<std::shared_ptr<State>> done;
+        void Add(std::shared_ptr<TState> state) {
+            std::list<std::shared_ptr<TState>> done;
             {
-                std::lock_guard lock(mutex);
+                std::lock_guard lock(FMutex);
                 // Writers that have ended are joined here, so the list does not grow with every batch.
-                for (auto it = writers.begin(); it != writers.end();) {
+                for (auto it = FWriters.begin(); it != FWriters.end();) {
                     auto next = std::next(it);
-                    if ((*it)->ended) {
-                        done.splice(done.end(), writers, it);
+                    if ((*it)->FEnded) {
+                        done.splice(done.end(), FWriters, it);
                     }
                     it = next;
                 }
-                writers.push_back(std::move(state));
+                FWriters.push_back(std::move(state));
             }
             for (const auto& writer : done) {
                 writer->Join();
             }
         }
         void WaitForAll() {
-            std::list<std::shared_ptr<State>> all;
+            std::list<std::shared_ptr<TState>> all;
             {
-                std::lock_guard lock(mutex);
-                all.swap(writers);
+                std::lock_guard lock(FMutex);
+                all.swap(FWriters);
             }
             for (const auto& writer : all) {
                 writer->Finish();
@@ -204,76 +204,76 @@ struct TLogThread::State {
             }
         }
     };
-    static Registry& Writers() {
-        static Registry registry;
+    static TRegistry& Writers() {
+        static TRegistry registry;
         return registry;
     }
 
     void Execute();
     void Finish() {
         {
-            std::lock_guard lock(mutex);
-            finish = true;
+            std::lock_guard lock(FMutex);
+            FFinish = true;
         }
-        wake.notify_all();
+        FWake.notify_all();
     }
     void Join() {
-        std::lock_guard lock(joinMutex);
-        if (thread.joinable()) {
-            thread.join();
+        std::lock_guard lock(FJoinMutex);
+        if (FThread.joinable()) {
+            FThread.join();
         }
     }
 
 private:
-    std::mutex joinMutex;  // WaitFor and WaitForAll may join from two threads
+    std::mutex FJoinMutex;  // WaitFor and WaitForAll may join from two threads
 };
 
-void TLogThread::State::Execute() {
-    const TLog log(fileName);
-    std::unique_lock lock(mutex);
+void TLogThread::TState::Execute() {
+    const TLog log(FFileName);
+    std::unique_lock lock(FMutex);
     for (;;) {
-        wake.wait(lock, [this] { return !queue.empty() || finish; });
-        if (queue.empty()) {
+        FWake.wait(lock, [this] { return !FQueue.empty() || FFinish; });
+        if (FQueue.empty()) {
             break;
         }
-        const TLogData record = std::move(queue.front());
-        queue.pop_front();
+        const TLogData record = std::move(FQueue.front());
+        FQueue.pop_front();
         // Written outside the lock, so queuing on the user-interface thread never waits for the disk.
         lock.unlock();
         try {
             log.Write(record);
         } catch (const Exception& e) {
-            failures->Add(e.Message());
+            FFailures->Add(e.Message());
         }
         lock.lock();
     }
-    ended = true;
+    FEnded = true;
 }
 
 TLogThread::TLogThread(const QString& fileName, std::shared_ptr<TLogFailureList> failures)
     : FFailures(failures ? std::move(failures) : std::make_shared<TLogFailureList>()),
-      d(std::make_shared<State>()) {
-    d->fileName = fileName;
-    d->failures = FFailures;
-    d->thread = std::thread([state = d] { state->Execute(); });
-    State::Writers().Add(d);
+      FState(std::make_shared<TState>()) {
+    FState->FFileName = fileName;
+    FState->FFailures = FFailures;
+    FState->FThread = std::thread([state = FState] { state->Execute(); });
+    TState::Writers().Add(FState);
 }
 
 TLogThread::~TLogThread() {
-    d->Finish();
+    FState->Finish();
 }
 
 void TLogThread::AddLogData(const TLogData& logData) {
     {
-        std::lock_guard lock(d->mutex);
-        if (!d->ended) {
-            d->queue.push_back(logData);
-            d->wake.notify_one();
+        std::lock_guard lock(FState->FMutex);
+        if (!FState->FEnded) {
+            FState->FQueue.push_back(logData);
+            FState->FWake.notify_one();
             return;
         }
     }
     // The writer has already ended: the record is not lost in silence.
-    FFailures->Add(QStringLiteral("送信ログ「%1」の書き込みは終了しています。").arg(d->fileName));
+    FFailures->Add(QStringLiteral("送信ログ「%1」の書き込みは終了しています。").arg(FState->FFileName));
 }
 
 void TLogThread::AddMail(const QDateTime& date, const IMailData& mail) {
@@ -282,21 +282,21 @@ void TLogThread::AddMail(const QDateTime& date, const IMailData& mail) {
 
 void TLogThread::SetFinishAddingLogData(bool value) {
     if (value) {
-        d->Finish();
+        FState->Finish();
     } else {
-        d->finish = false;
+        FState->FFinish = false;
     }
 }
 
 bool TLogThread::GetFinishAddingLogData() const {
-    return d->finish;
+    return FState->FFinish;
 }
 
 void TLogThread::WaitFor() {
-    d->Finish();
-    d->Join();
+    FState->Finish();
+    FState->Join();
 }
 
 void TLogThread::WaitForAll() {
-    State::Writers().WaitForAll();
+    TState::Writers().WaitForAll();
 }

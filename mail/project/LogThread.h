@@ -92,7 +92,7 @@ public:
     static void WaitForAll();
 
 private:
-    struct State;
+    struct TState;
     std::shared_ptr<TLogFailureList> FFailures;
-    std::shared_ptr<State> d;
+    std::shared_ptr<TState> FState;
 };

@@ -18,9 +18,9 @@ namespace {
 class ConfigFileTest : public ::testing::Test {
 protected:
     void TearDown() override { TConfigFile::Clear(); }
-    QString P(const QString& relative) const { return home.Path(relative); }
-    QString Dir() const { return home.ConfigHome() + QStringLiteral("/Brelvane/Pelmora/"); }
-    ScopedXdgHome home;
+    QString P(const QString& relative) const { return FHome.Path(relative); }
+    QString Dir() const { return FHome.ConfigHome() + QStringLiteral("/Brelvane/Pelmora/"); }
+    ScopedXdgHome FHome;
 };
 
 void ExpectDefaults(const TConfigFile& c, const QString& configDir) {
@@ -209,7 +209,7 @@ TEST_F(ConfigFileTest, ValuesTheReadEncodingLacksAreSavedInUtf8WithAMark) {
 }
 
 TEST_F(ConfigFileTest, AFileOfTheOldLayoutMovesIntoTheNewFolder) {
-    const QString old = home.ConfigHome() + QStringLiteral("/Brelvane/Pelmora");
+    const QString old = FHome.ConfigHome() + QStringLiteral("/Brelvane/Pelmora");
     WriteTestFile(old, "[STARTUP]\r\nHISTORY=old.PLMX\r\n[KEEP]\r\nX=1\r\n");
     TConfigFile c;
     c.AddProjectFileName(QStringLiteral("new.PLMX"));
@@ -223,7 +223,7 @@ TEST_F(ConfigFileTest, AFileOfTheOldLayoutMovesIntoTheNewFolder) {
 }
 
 TEST_F(ConfigFileTest, FailedMovesAndWritesAreReported) {
-    const QString old = home.ConfigHome() + QStringLiteral("/Brelvane/Pelmora");
+    const QString old = FHome.ConfigHome() + QStringLiteral("/Brelvane/Pelmora");
     WriteTestFile(old, "[KEEP]\r\nX=1\r\n");
     QDir().mkpath(old + QStringLiteral(".TMP"));  // the move's first step cannot happen
     TConfigFile c;

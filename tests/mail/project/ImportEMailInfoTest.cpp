@@ -76,11 +76,11 @@ const QByteArray AttachmentFirstMessage =
 class ImportEMailInfoTest : public ::testing::Test {
 protected:
     QString Write(const QString& name, const QByteArray& bytes) {
-        const QString path = home.Path(name);
+        const QString path = FHome.Path(name);
         WriteTestFile(path, bytes);
         return path;
     }
-    ScopedXdgHome home;
+    ScopedXdgHome FHome;
 };
 
 }  // namespace
@@ -157,8 +157,8 @@ TEST_F(ImportEMailInfoTest, UnreadableFilesChangeNothing) {
     TImportEMailInfo info;
     info.LoadFromFile(Write(u"mail.eml"_qs, JisMessage));
     const TImportEMailInfo before = info;
-    EXPECT_THROW(info.LoadFromFile(home.Path(u"missing.eml"_qs)), EFOpenError);
-    EXPECT_THROW(info.LoadFromFile(home.Path(u"missing.txt"_qs)), EFOpenError);
+    EXPECT_THROW(info.LoadFromFile(FHome.Path(u"missing.eml"_qs)), EFOpenError);
+    EXPECT_THROW(info.LoadFromFile(FHome.Path(u"missing.txt"_qs)), EFOpenError);
     for (const QByteArray& bytes : {QByteArray(), QByteArray("just some text\r\nno header\r\n"),
                                     QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)}) {
         try {

@@ -18,7 +18,7 @@ std::unique_ptr<TNamedMailServerConfig> Server(const QString& name, const QStrin
 
 class NamedMailServerConfigListTest : public testing::Test {
 protected:
-    ScopedXdgHome home;
+    ScopedXdgHome FHome;
 };
 
 TEST_F(NamedMailServerConfigListTest, OlderSingleServerLayout) {

@@ -65,7 +65,7 @@ void Fill(TProject& project, bool withPasswords) {
 
 class ProjectTest : public TFileTest {
 protected:
-    ScopedXdgHome home;
+    ScopedXdgHome FHome;
 };
 
 TEST_F(ProjectTest, MissingFileGivesDefaults) {

@@ -22,8 +22,8 @@ mode_t Mode(const QString& path) {
 
 class FileUtilsTest : public ::testing::Test {
 protected:
-    QString P(const QString& relative) const { return home.Path(relative); }
-    ScopedXdgHome home;
+    QString P(const QString& relative) const { return FHome.Path(relative); }
+    ScopedXdgHome FHome;
 };
 
 TEST_F(FileUtilsTest, ExpandEnvExpandsOnlySetVariablesAndRunsNothing) {
@@ -108,7 +108,7 @@ TEST_F(FileUtilsTest, RemoveFileDeletesForGoodOrIntoTheTrash) {
     EXPECT_FALSE(QFileInfo::exists(P("a b/x%.txt")));
     EXPECT_FALSE(QFileInfo::exists(P("folder")));
 
-    const QString trash = home.DataHome() + QStringLiteral("/Trash");
+    const QString trash = FHome.DataHome() + QStringLiteral("/Trash");
     EXPECT_EQ(ReadTestFile(trash + QStringLiteral("/files/x%.txt")), "1");
     EXPECT_EQ(ReadTestFile(trash + QStringLiteral("/files/x%.txt.2")), "2");
     EXPECT_TRUE(QFileInfo(trash + QStringLiteral("/files/folder/inner")).isDir());
@@ -125,7 +125,7 @@ TEST_F(FileUtilsTest, RemoveFileDeletesForGoodOrIntoTheTrash) {
 
 TEST_F(FileUtilsTest, TempFilesAndFoldersAreNewAndPrivate) {
     const QString named = TFileUtils::CreateTempFileName(QString(), QStringLiteral("pel"));
-    EXPECT_EQ(QFileInfo(named).absolutePath(), home.Temp());
+    EXPECT_EQ(QFileInfo(named).absolutePath(), FHome.Temp());
     EXPECT_TRUE(QFileInfo(named).fileName().startsWith(QStringLiteral("pel")));
     EXPECT_EQ(QFileInfo(named).size(), 0);
     EXPECT_EQ(Mode(named), 0600u);
@@ -155,7 +155,7 @@ TEST_F(FileUtilsTest, TempDirectoryIsRemovedWithItsContentOnRelease) {
         auto directory = std::make_shared<TTempDirectory>(false);
         path = directory->GetPath();
         EXPECT_TRUE(path.endsWith(QLatin1Char('/')));
-        EXPECT_TRUE(path.startsWith(home.Temp()));
+        EXPECT_TRUE(path.startsWith(FHome.Temp()));
         WriteTestFile(path + QStringLiteral("sub/file.txt"), "x");
         std::shared_ptr<ITempDirectory> other = directory;
         directory.reset();
@@ -179,7 +179,7 @@ TEST_F(FileUtilsTest, FileFacts) {
     EXPECT_THROW(TFileUtils::GetFileEncodingFromBom(P("missing")), EFOpenError);
 
     EXPECT_EQ(TFileUtils::GetFileSize(P("plain.txt")), 5);
-    EXPECT_EQ(TFileUtils::GetFileSize(home.Root()), 0);
+    EXPECT_EQ(TFileUtils::GetFileSize(FHome.Root()), 0);
     EXPECT_EQ(TFileUtils::GetFileSize(P("missing")), 0);
 
     const QDateTime when(QDate(2014, 11, 14), QTime(12, 30, 45, 250));
