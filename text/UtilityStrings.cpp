@@ -1,6 +1,7 @@
 // TUtility's general text, list and search members.
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 
 #include "text/EastAsianWidth.h"
 #include "text/StringSearch.h"
@@ -213,7 +214,19 @@ bool TUtility::Has(const QList<qint32>& values, qint32 value) {
 }
 
 bool TUtility::IsAsciiOnly(const QByteArray& s) {
-    return std::all_of(s.cbegin(), s.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Eight bytes at a time: message bodies of some kilobytes are checked once per mail.
+    const char* const p = s.constData();
+    const qsizetype n = s.size();
+    quint64 high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        high |= word;
+    }
+    for (; i < n; ++i)
+        high |= quint64(uchar(p[i]));
+    return (high & 0x8080808080808080ULL) == 0;
 }
 
 bool TUtility::IsAsciiOnly(const QString& s) {

@@ -13,6 +13,7 @@
 #include "mail/mime/IdCoderHeader.h"
 #include "mail/mime/IdException.h"
 #include "mail/mime/TextLines.h"
+#include "text/Utility.h"
 #include "text/encoding/CodePage.h"
 #include "text/encoding/StringUtils.h"
 
@@ -179,21 +180,32 @@ QString CharSetOf(const QString& contentType, const QString& fallback) {
     return charSet.isEmpty() ? fallback : charSet;
 }
 
-// A line of more than 998 octets, CR LF not counted (RFC 5321 4.5.3.1.6).
+// A line of more than 998 octets, CR LF not counted (RFC 5321 4.5.3.1.6). A line ends at CR or LF;
+// lines are found by LF, and only a stretch too long between two LFs is looked at for CRs.
 bool HasOverlongLine(QByteArrayView bytes) {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= bytes.size(); ++i) {
-        if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
-            continue;
-        if (i - start > MaxLineLength)
-            return true;
-        start = i + 1;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    const auto find = [](const char* from, const char* to, char c) {
+        const void* found = memchr(from, c, size_t(to - from));
+        return found ? static_cast<const char*>(found) : to;
+    };
+    while (end - p > MaxLineLength) {
+        const char* const lf = find(p, end, '\n');
+        for (const char* line = p; lf - line > MaxLineLength;) {
+            const char* const cr = find(line, lf, '\r');
+            if (cr - line > MaxLineLength)
+                return true;
+            line = cr + 1;
+        }
+        if (lf == end)
+            break;
+        p = lf + 1;
     }
     return false;
 }
 
-bool HasEightBit(QByteArrayView bytes) {
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+bool HasEightBit(const QByteArray& bytes) {
+    return !TUtility::IsAsciiOnly(bytes);
 }
 
 // CR LF for every line break, as dot-stuffing makes them for a body sent as it is.

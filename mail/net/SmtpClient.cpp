@@ -2,6 +2,7 @@
 
 #include "mail/mime/IdException.h"
 #include "mail/net/SaslMechanism.h"
+#include "text/Utility.h"
 
 #include <algorithm>
 #include <chrono>
@@ -360,8 +361,7 @@ void TSmtpClient::SendMail(const QByteArray& from, const QByteArrayList& recipie
         CheckCommand(to);
     const QByteArray payload = DotStuff(message);
     // 8-bit content is announced where the server takes it (RFC 6152).
-    const bool eightBit = HasCapability("8BITMIME") && std::any_of(message.begin(), message.end(),
-                                                                   [](char c) { return uchar(c) >= 0x80; });
+    const bool eightBit = HasCapability("8BITMIME") && !TUtility::IsAsciiOnly(message);
     Guard([&] {
         try {
             Envelope(from, recipients, eightBit);
