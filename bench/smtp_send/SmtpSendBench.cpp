@@ -1,7 +1,8 @@
 // Sends N built mails (Japanese subject and body, ISO-2022-JP) over one connection and prints the
 // time and CPU time; or, as the floor, N bare round trips (NOOP and its reply) to the same sink over
-// a blocking socket. Usage: smtp_send_bench send PORT COUNT [tls]  (tls: STARTTLS and AUTH PLAIN)
-//                           smtp_send_bench floor PORT COUNT
+// a blocking socket; or the protocol alone: the same mails' bytes, made before the timing, through
+// the SMTP client. Usage: smtp_send_bench send PORT COUNT [tls]  (tls: STARTTLS and AUTH PLAIN)
+//                         smtp_send_bench floor|replay PORT COUNT
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -15,8 +16,11 @@
 #include <cstring>
 #include <vector>
 
+#include "mail/mime/IdMessage.h"
 #include "mail/model/MailData.h"
 #include "mail/net/SendMailerIndy10.h"
+#include "mail/net/SmtpClient.h"
+#include "mail/net/SocketByteStream.h"
 
 namespace {
 
@@ -96,6 +100,30 @@ int Floor(int port, int count) {
 
 }  // namespace
 
+// The bytes of each mail as Send makes them for a server without 8BITMIME, like the sink.
+int Replay(const TSendMailerIndy10& sender, int port, const std::vector<TTexts>& texts) {
+    struct TWire {
+        QByteArray From;
+        QByteArrayList To;
+        QByteArray Message;
+    };
+    std::vector<TWire> wire;
+    for (const TTexts& mail : texts) {
+        const std::unique_ptr<TIdMessage> message = sender.CreateSendMessage(*BuildMail(mail), 50220);
+        wire.push_back({message->EnvelopeFrom(), message->EnvelopeRecipients(), message->SaveToBytes(false)});
+    }
+    const double cpuStart = CpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    TSmtpClient client(std::make_unique<TSocketByteStream>(), TMailTimeouts(), {});
+    client.Connect(QStringLiteral("127.0.0.1"), quint16(port), QStringLiteral("localhost"));
+    for (const TWire& mail : wire)
+        client.SendMail(mail.From, mail.To, mail.Message);
+    client.Quit();
+    Report("mails", int(wire.size()), timer, cpuStart);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 4)
@@ -113,6 +141,14 @@ int main(int argc, char** argv) {
     std::vector<TTexts> texts;
     for (int i = 0; i < count; ++i)
         texts.push_back(Texts(i));
+    if (mode == "replay") {
+        try {
+            return Replay(sender, port, texts);
+        } catch (const std::exception& e) {
+            fprintf(stderr, "send failed: %s\n", e.what());
+            return 1;
+        }
+    }
     const double cpuStart = CpuSeconds();
     QElapsedTimer timer;
     timer.start();

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Interleaved runs to one loopback sink (bench/smtp_send/SmtpSink.cpp), each repetition in the same
-order: the round-trip floor (bare NOOP round trips), our sender, Python's send_message with
+order: the round-trip floor (bare NOOP round trips), our sender, our SMTP client alone (the same
+mails' bytes made before the timing), Python's send_message with
 EmailMessage, Python's older MIMEText form, our sender with STARTTLS and AUTH (its own sink).
 Prints medians and ranges of the rates and CPU times, and the ratios against their targets.
 Usage: measure.py DRIVER_DIR WORK_DIR (WORK_DIR holds server.pem and server.key)."""
@@ -37,6 +38,7 @@ def main():
     runs = {
         "floor": [bench, "floor", plain.port, str(2 * MAILS)],
         "ours": [bench, "send", plain.port, str(MAILS)],
+        "replay": [bench, "replay", plain.port, str(MAILS)],
         "message": ["/usr/bin/python3", here + "/py_send.py", "message", plain.port, str(MAILS)],
         "mimetext": ["/usr/bin/python3", here + "/py_send.py", "mimetext", plain.port, str(MAILS)],
         "tls": [bench, "send", tls.port, str(MAILS), "tls"],
@@ -64,7 +66,8 @@ def main():
     print("  %-46s %26s %22s" % ("", "mails/s", "client CPU us/mail"))
     rows = [("Pelmora sender", "ours"), ("Python EmailMessage + send_message", "message"),
             ("Python MIMEText + send_message (older form)", "mimetext"),
-            ("Pelmora sender, STARTTLS + AUTH", "tls")]
+            ("Pelmora sender, STARTTLS + AUTH", "tls"),
+            ("Pelmora SMTP client alone (bytes made before)", "replay")]
     for label, name in rows:
         print("  %-46s %26s %22s" % (label, series.spread(rates(name), "%.0f"), series.spread(cpu_us(name))))
     print("  %-46s %26s %22s" % ("floor: 2 bare round trips a mail", series.spread(floor_mails, "%.0f"),
@@ -82,6 +85,8 @@ def main():
     print("  %-40s %s" % ("Pelmora / Python MIMEText:",
                           series.spread([a / b for a, b in zip(ours, rates("mimetext"))])))
     ratio_line("Pelmora share of the floor:", [a / b for a, b in zip(ours, floor_mails)], FLOOR_TARGET)
+    print("  %-40s %s" % ("SMTP client alone, share of the floor:",
+                          series.spread([a / b for a, b in zip(rates("replay"), floor_mails)])))
     ratio_line("plain / STARTTLS:", [a / b for a, b in zip(ours, rates("tls"))], TLS_TARGET, higher=False)
 
 
