@@ -9,6 +9,7 @@
 #include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <arpa/inet.h>
@@ -91,6 +92,9 @@ struct TSocketByteStream::TData {
     qsizetype FBufferPos = 0;
     // Written since the last read: the answer takes a round trip, so a read would only find nothing.
     bool FAwaitingPeer = false;
+    // A plain connection's socket blocks in each read and write for at most FBlockMs (its SO_RCVTIMEO
+    // and SO_SNDTIMEO), so that a reply costs one call; under TLS it does not block.
+    int FBlockMs = 0;
     std::unique_ptr<SSL_CTX, TSslCtxDeleter> FCtx;
     std::unique_ptr<SSL, TSslDeleter> FSsl;
 
@@ -133,30 +137,65 @@ struct TSocketByteStream::TData {
         throw EIdTLSError(QStringLiteral("%1: %2").arg(QLatin1String(what), detail));
     }
 
+    void SetBlocking(bool blocking) {
+        const int flags = ::fcntl(FFd, F_GETFL);
+        ::fcntl(FFd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+        FBlockMs = 0;
+    }
+
+    // Bounds the next blocking call on the plain socket to one pump slice and to the deadline; the
+    // flags for the call, MSG_DONTWAIT once the deadline has passed (only what is there is taken).
+    int Bound(TClock::time_point deadline) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
+        if (left <= 0)
+            return MSG_DONTWAIT;
+        const int ms = int(std::min<long long>(left, PumpSliceMs));
+        if (ms != FBlockMs) {
+            const timeval limit{ms / 1000, (ms % 1000) * 1000};
+            ::setsockopt(FFd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            ::setsockopt(FFd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+            FBlockMs = ms;
+        }
+        return 0;
+    }
+
+    // After a blocking call on the plain socket ended without data (errno EAGAIN or EINTR): raises
+    // at the deadline, else runs the pump before the next slice.
+    void SliceOver(int flags, TClock::time_point deadline) {
+        if (flags == MSG_DONTWAIT || TClock::now() >= deadline)
+            throw EIdReadTimeout(QStringLiteral("Read timed out."));
+        if (FPump)
+            FPump();
+    }
+
+    static bool Retry() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+
     // Appends what the socket holds to the buffer, waiting for at least one byte.
     void Fill(TClock::time_point deadline) {
         char chunk[16384];
-        if (FAwaitingPeer && !(FSsl && SSL_pending(FSsl.get()) > 0))
+        if (!FSsl) {
+            for (;;) {
+                const int flags = Bound(deadline);
+                const ssize_t n = ::recv(FFd, chunk, sizeof chunk, flags);
+                if (n > 0)
+                    return (void)FBuffer.append(chunk, n);
+                if (n == 0)
+                    throw EIdSocketError(QStringLiteral("Connection closed gracefully."));
+                if (!Retry())
+                    throw EIdSocketError(SystemError("recv", errno));
+                SliceOver(flags, deadline);
+            }
+        }
+        if (FAwaitingPeer && SSL_pending(FSsl.get()) == 0)
             Wait(POLLIN, deadline);
         FAwaitingPeer = false;
         for (;;) {
-            if (FSsl) {
-                ERR_clear_error();
-                const int n = SSL_read(FSsl.get(), chunk, sizeof chunk);
-                if (n > 0)
-                    return (void)FBuffer.append(chunk, n);
-                WaitSsl(n, deadline, "SSL_read");
-                continue;
-            }
-            const ssize_t n = ::recv(FFd, chunk, sizeof chunk, 0);
+            ERR_clear_error();
+            const int n = SSL_read(FSsl.get(), chunk, sizeof chunk);
             if (n > 0)
                 return (void)FBuffer.append(chunk, n);
-            if (n == 0)
-                throw EIdSocketError(QStringLiteral("Connection closed gracefully."));
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                Wait(POLLIN, deadline);
-            else
-                throw EIdSocketError(SystemError("recv", errno));
+            WaitSsl(n, deadline, "SSL_read");
         }
     }
 
@@ -245,8 +284,10 @@ void TSocketByteStream::Connect(const QString& host, quint16 port, int timeoutMs
     int lastError = ECONNREFUSED;
     for (const addrinfo* ai = list; ai; ai = ai->ai_next) {
         try {
-            if (FData->TryConnect(ai, deadline))
+            if (FData->TryConnect(ai, deadline)) {
+                FData->SetBlocking(true);
                 return;
+            }
             lastError = errno;
         } catch (...) {
             FData->CloseFd();
@@ -297,11 +338,12 @@ void TSocketByteStream::Write(QByteArrayView data, int timeoutMs) {
                 FData->WaitSsl(n, deadline, "SSL_write");
             continue;
         }
-        const ssize_t n = ::send(FData->FFd, data.data() + done, size_t(left), MSG_NOSIGNAL);
+        const int flags = FData->Bound(deadline);
+        const ssize_t n = ::send(FData->FFd, data.data() + done, size_t(left), MSG_NOSIGNAL | flags);
         if (n > 0)
             done += n;
-        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-            FData->Wait(POLLOUT, deadline);
+        else if (n < 0 && TData::Retry())
+            FData->SliceOver(flags, deadline);
         else
             throw EIdSocketError(SystemError("send", errno));
     }
@@ -314,6 +356,7 @@ void TSocketByteStream::StartTls(const QString& host, int timeoutMs) {
     FData->FBuffer.clear();
     FData->FBufferPos = 0;
     const auto deadline = TData::Deadline(timeoutMs);
+    FData->SetBlocking(false);
     ERR_clear_error();
     FData->SetupTls(host);
     for (;;) {
