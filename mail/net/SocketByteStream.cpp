@@ -340,9 +340,12 @@ void TSocketByteStream::Write(QByteArrayView data, int timeoutMs) {
         }
         const int flags = FData->Bound(deadline);
         const ssize_t n = ::send(FData->FFd, data.data() + done, size_t(left), MSG_NOSIGNAL | flags);
-        if (n > 0)
+        if (n > 0) {
             done += n;
-        else if (n < 0 && TData::Retry())
+            // A blocking send that took only part ended at its slice.
+            if (n < left && FData->FPump)
+                FData->FPump();
+        } else if (n < 0 && TData::Retry())
             FData->SliceOver(flags, deadline);
         else
             throw EIdSocketError(SystemError("send", errno));

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <tuple>
 
@@ -417,6 +418,57 @@ TEST_F(SmtpPeers, DrippedReplyTimesOutAsAWhole) {
         EXPECT_LT(timer.elapsed(), 1200);
         FSender.Disconnect();
     }
+}
+
+// A server that takes DATA and then reads no more: once the socket buffers are full, the content
+// write ends at the time-out with the pump running, and the mail fails.
+TEST_F(SmtpPeers, ServerThatStopsReadingTimesOutTheContent) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const quint16 port = LoopbackPort(fd, true);
+    ASSERT_NE(port, 0);
+    std::promise<void> done;
+    std::thread server([fd, finished = done.get_future()] {
+        const int client = ::accept(fd, nullptr, nullptr);
+        std::string input;
+        bool open = client >= 0 && ::send(client, "220 x\r\n", 7, MSG_NOSIGNAL) == 7;
+        for (const char* answer : {"250 x\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n"}) {
+            char buffer[512];
+            while (open && input.find('\n') == std::string::npos) {
+                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                open = n > 0;
+                input.append(buffer, size_t(std::max<ssize_t>(n, 0)));
+            }
+            input.erase(0, input.find('\n') + 1);
+            open = open && ::send(client, answer, strlen(answer), MSG_NOSIGNAL) > 0;
+        }
+        finished.wait();
+        if (client >= 0)
+            ::close(client);
+    });
+    QString body;
+    const QString line = QString(70, u'a') + QStringLiteral("\r\n");
+    for (int i = 0; i < 16 * 1024 * 1024 / 72; ++i)
+        body += line;
+    IMailDataPtr mail = EMail::CreateMailData();
+    mail->SetFrom(EMail::CreateMailAddressPair(QString(), QStringLiteral("from@example.jp")));
+    mail->AddRecipients(QString(), QStringLiteral("to@example.jp"));
+    mail->SetBody(body);
+    int pumped = 0;
+    FSender.GetAntiFreeze().SetPump([&] { ++pumped; });
+    FSender.SetTimeouts(TMailTimeouts::Uniform(300));
+    FSender.SetSmtp(QStringLiteral("127.0.0.1"), port, 0, QString(), QString());
+    FSender.Connect();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(FSender.Send(*mail, 65001), EIdReadTimeout);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_GT(pumped, 2);
+    EXPECT_FALSE(FSender.IsConnected());
+    done.set_value();
+    server.join();
+    ::close(fd);
 }
 
 TEST_F(SmtpPeers, RefusedConnectionRaises) {
