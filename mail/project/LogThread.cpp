@@ -37,13 +37,6 @@ QString SeparatorOf(const QString& format, const QString& fallback) {
     return fallback;
 }
 
-QString FormatDate(const QDateTime& date) {
-    const QLocale locale = QLocale::system();
-    const QString d = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
-    const QString t = SeparatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
-    return date.toString(QStringLiteral("yyyy'%1'MM'%1'dd HH'%2'mm'%2'ss").arg(d, t));
-}
-
 QString CsvField(const QString& field) {
     const bool quote = std::any_of(field.cbegin(), field.cend(), [](QChar c) {
         return c == u'"' || c == u',' || (c.unicode() >= 0x01 && c.unicode() <= 0x20);
@@ -107,6 +100,13 @@ TLogData TLogData::Create(const QDateTime& date, const IMailData& mail) {
     const auto from = mail.GetFrom();
     return Create(date, from ? from->GetText() : QString(), mail.GetRecipientsText(), mail.GetCcText(),
                   mail.GetBccText(), mail.GetSubject(), mail.GetBody());
+}
+
+QString TLogData::FormatDate(const QDateTime& date) {
+    const QLocale locale = QLocale::system();
+    const QString d = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+    const QString t = SeparatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
+    return date.toString(QStringLiteral("yyyy'%1'MM'%1'dd HH'%2'mm'%2'ss").arg(d, t));
 }
 
 QString TLogData::CommaText() const {

@@ -24,6 +24,8 @@ struct TLogData {
                            const QString& body);
     // The sender's mailbox text, the To, Cc and Bcc list texts, subject and body of the mail.
     static TLogData Create(const QDateTime& date, const IMailData& mail);
+    // "yyyy/MM/dd HH:mm:ss" with the locale's date and time separators.
+    static QString FormatDate(const QDateTime& date);
 
     // The CSV line without its line end: date "yyyy/MM/dd HH:mm:ss" (the locale's date and time
     // separators), From, Recipient, Cc, Bcc, Subject, Body; a field holding '"', ',' or a character
