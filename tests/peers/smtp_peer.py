@@ -2,7 +2,8 @@
 """SMTP server for the tests: aiosmtpd on 127.0.0.1, a free port, optional STARTTLS and AUTH
 (PLAIN, LOGIN, CRAM-MD5), optionally without 8BITMIME. Prints "PORT <n>" once listening and stops
 when its standard input closes. Every received mail goes to the spool folder as <n>.eml with <n>.json
-(envelope and MAIL parameters, TLS and its SNI, log-in)."""
+(envelope and MAIL parameters, TLS and its SNI, log-in). Recipients named with --refuse are refused
+with 550."""
 import argparse
 import asyncio
 import hmac
@@ -16,10 +17,17 @@ from aiosmtpd.smtp import MISSING, SMTP, AuthResult, LoginPassword
 
 
 class Handler:
-    def __init__(self, spool, user, password):
+    def __init__(self, spool, user, password, refused=()):
         self.spool, self.user, self.password = spool, user, password
+        self.refused = {address.lower() for address in refused}
         self.count = 0
         self.server_name = None  # the SNI of the last TLS handshake
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in self.refused:
+            return "550 5.1.1 <%s>: Recipient address rejected" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
@@ -74,7 +82,7 @@ class PeerSMTP(SMTP):
 
 async def main(args):
     loop = asyncio.get_running_loop()
-    handler = Handler(args.spool, args.user, args.password)
+    handler = Handler(args.spool, args.user, args.password, args.refuse)
     context = None
     if args.cert:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
@@ -109,4 +117,5 @@ if __name__ == "__main__":
     parser.add_argument("--inject", action="store_true")
     parser.add_argument("--drop-at-data", action="store_true")
     parser.add_argument("--no-8bitmime", action="store_true")
+    parser.add_argument("--refuse", action="append", default=[])
     asyncio.run(main(parser.parse_args()))

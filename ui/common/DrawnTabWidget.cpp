@@ -9,7 +9,9 @@ void PageControlDrawTab(QPainter& painter, const QTabBar& tabBar, int tabIndex, 
     const QPalette& palette = tabBar.palette();
     painter.fillRect(rect, TFontAdapter::ToQColor(active ? Colors::clWindow : Colors::clBtnFace, palette));
     painter.setPen(TFontAdapter::ToQColor(Colors::clWindowText, palette));
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, tabBar.tabText(tabIndex));
+    // As the tab bar itself does: "&A" is the tab's accelerator, shown underlined.
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextShowMnemonic,
+                     tabBar.tabText(tabIndex));
 }
 
 void PageControlDrawTab(QPainter& painter, const QTabWidget& pageControl, int tabIndex, const QRect& rect,

@@ -1,0 +1,347 @@
+// The send window offscreen against the real SMTP peer (aiosmtpd with STARTTLS and AUTH): what
+// arrives, the three lists, the protocol and CSV send logs, the saved rows, and the window's
+// commands.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include "mail/project/ConfigFile.h"
+#include "mail/project/Project.h"
+#include "support/Peers.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedXdgHome.h"
+#include "support/ui/TestUiServices.h"
+#include "support/ui/WindowTest.h"
+#include "text/csv/GlobalCsv.h"
+#include "ui/sendrun/FormSendMail.h"
+
+namespace {
+
+const QString User = QStringLiteral("sender@example.jp");
+const QString Password = QStringLiteral("p@ss wörd-秘密");
+const QString Refused = QStringLiteral("refused@example.jp");
+
+// Row 0 holds the titles; row 2's note has a line break inside its cell.
+const QString CsvText = QStringLiteral(
+    "番号,氏名,メール,備考\r\n"
+    "1,山田 太郎,yamada@example.jp,東京\r\n"
+    "2,鈴木 花子,suzuki@example.jp,\"大阪\r\n梅田\"\r\n"
+    "3,佐藤 次郎,refused@example.jp,名古屋\r\n"
+    "4,高橋 三郎,takahashi@example.jp,\"札幌, 北\"\r\n"
+    "5,田中 四郎,tanaka@example.jp,福岡\r\n");
+
+class FormSendMailTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TTestCerts::Get();
+        ASSERT_TRUE(FSpool.isValid());
+        TConfigFile::Clear();
+        TConfigFile& settings = TConfigFile::GetInstance();
+        settings.SetLogAutoSaveDir(LogDir());
+        settings.SetIsLogCsv(true);
+        settings.SetSendCancelSecond(0);
+        auto csv = std::make_unique<TCsv>();
+        ASSERT_TRUE(csv->LoadFromString(CsvText, 0));
+        TGlobalCsv::GetInstance().SetCsv(std::move(csv));
+    }
+    void TearDown() override {
+        TGlobalCsv::GetInstance().SetCsv(nullptr);
+        TConfigFile::Clear();
+    }
+
+    QString LogDir() const { return FHome.Path("LOG"); }
+
+    void StartPeer(const QStringList& options, int authType) {
+        FPeer =
+            std::make_unique<TPeer>(QStringList{PeerScript("smtp_peer.py"), "--spool", FSpool.path(),
+                                                "--user", User, "--password", Password, "--refuse", Refused} +
+                                    options);
+        auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用サーバ"));
+        server->SetSmtpServer(QStringLiteral("localhost"));
+        server->SetSmtpServerPort(FPeer->Port());
+        server->SetSmtpAuthType(authType);
+        server->SetSmtpUserID(User);
+        server->SetSmtpPassword(Password);
+        FProject.GetNamedMailServerConfigList().Add(std::move(server));
+        FProject.GetNamedMailServerConfigList().SetItemIndex(0);
+        FProject.SetCodePageIndex(1);
+    }
+    QStringList Tls() const {
+        const TTestCerts& c = TTestCerts::Get();
+        return {"--cert", c.ServerCert, "--key", c.ServerKey};
+    }
+
+    // One mail per CSV row 1..count, as mail building makes them.
+    static std::vector<TRowMailData> Mails(int count) {
+        const TCsv& csv = *TGlobalCsv::GetInstance().GetCsv();
+        std::vector<TRowMailData> mails;
+        for (int row = 1; row <= count; ++row) {
+            IMailDataPtr mail = EMail::CreateMailData();
+            mail->SetFrom(
+                EMail::CreateMailAddressPair(QStringLiteral("事務局"), QStringLiteral("office@example.jp")));
+            mail->AddRecipients(csv.GetCell(row, 1), csv.GetCell(row, 2));
+            mail->SetSubject(QStringLiteral("【ご案内】第%1回 説明会").arg(row));
+            mail->SetBody(QStringLiteral("%1 様\r\n\r\n説明会のご案内です。\r\n").arg(csv.GetCell(row, 1)));
+            mails.emplace_back(row, mail);
+        }
+        return mails;
+    }
+
+    static QStringList Column(const QWidget& form, const char* view, int column) {
+        const QAbstractItemModel& model = *Control<QTreeView>(form, view)->model();
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row)
+            texts << model.index(row, column).data().toString();
+        return texts;
+    }
+    static QString TabText(const QWidget& form, int page) {
+        return Control<QTabWidget>(form, "PageLog")->tabText(page);
+    }
+    static QStringList FileLines(const QString& path, const QString& separator) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(separator, Qt::SkipEmptyParts);
+    }
+    QJsonObject Envelope(int n) const {
+        QFile f(FSpool.filePath(QString::number(n) + ".json"));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    QStringList ProtocolLogFiles() const { return QDir(LogDir()).entryList({"*.LOG"}, QDir::Files); }
+
+    ScopedXdgHome FHome;
+    TTestUiServices FServices;
+    QTemporaryDir FSpool;
+    std::unique_ptr<TPeer> FPeer;
+    TProject FProject;
+};
+
+TEST_F(FormSendMailTest, SendsTwoBatchesOverStartTlsAndKeepsEveryRecord) {
+    StartPeer(Tls() + QStringList{"--mechanisms", "PLAIN"}, 1);
+    TSendMailSaveInfoList targets;
+    const QString sentRows = FHome.Path("sent.csv");
+    const QString failedRows = FHome.Path("failed.csv");
+    targets.SetItem(TSendMailSaveInfoList::Sent, {true, sentRows, TSendMailSaveInfo::Overwrite});
+    targets.SetItem(TSendMailSaveInfoList::Failed, {true, failedRows, TSendMailSaveInfo::Overwrite});
+    FProject.SetSendMailSaveInfoList(targets);
+
+    TFormSendMail form(nullptr, false, TConfigFile::GetInstance());
+    form.Setup(Mails(5), FProject, 1, 3);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("メール送信 テスト用サーバ"));
+    EXPECT_EQ(TabText(form, 0), QStringLiteral("(&A)送信待ちメール(5件)"));
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (const char* view : {"ListViewWaiting", "ListViewSuccess", "ListViewError"})
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            Control<QTreeView>(form, view)->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    FServices.AnswerMessage(TModalResult::Ok);
+    form.show();
+
+    // During the wait after the first batch of three.
+    ASSERT_TRUE(WaitUntil([&] { return Column(form, "ListViewWaiting", 1).size() == 2; }, 30000));
+    EXPECT_FALSE(form.IsFinished());
+    EXPECT_TRUE(Control<QWidget>(form, "PanelStatus")->isVisible());
+    SaveScreenshot(form, QStringLiteral("TFormSendMail_Running"));
+    ASSERT_TRUE(WaitUntil([&] { return form.IsFinished(); }, 60000));
+    SaveScreenshot(form);
+
+    // What arrived: four mails over TLS, logged in; the refused recipient's mail failed alone.
+    QStringList arrived;
+    for (int n = 1; n <= 4; ++n) {
+        const QJsonObject envelope = Envelope(n);
+        EXPECT_TRUE(envelope["tls"].toBool()) << n;
+        EXPECT_TRUE(envelope["authenticated"].toBool()) << n;
+        arrived << envelope["rcpt_tos"].toArray().at(0).toString();
+    }
+    EXPECT_EQ(arrived, (QStringList{"yamada@example.jp", "suzuki@example.jp", "takahashi@example.jp",
+                                    "tanaka@example.jp"}));
+    EXPECT_TRUE(Envelope(5).isEmpty());
+    const QJsonObject first = ParseMail(FSpool.filePath("1.eml"));
+    EXPECT_EQ(first["subject"].toString(), QStringLiteral("【ご案内】第1回 説明会"));
+    EXPECT_EQ(first["x_mailer"].toArray().at(0).toString(), QStringLiteral("Pelmora ver. 1.0.0.0"));
+
+    // The three lists and their captions.
+    EXPECT_TRUE(Column(form, "ListViewWaiting", 1).isEmpty());
+    EXPECT_EQ(Column(form, "ListViewSuccess", 1),
+              (QStringList{"\"山田 太郎\" <yamada@example.jp>", "\"鈴木 花子\" <suzuki@example.jp>",
+                           "\"高橋 三郎\" <takahashi@example.jp>", "\"田中 四郎\" <tanaka@example.jp>"}));
+    EXPECT_EQ(Column(form, "ListViewError", 2), QStringList{QStringLiteral("【ご案内】第3回 説明会")});
+    EXPECT_EQ(TabText(form, 0), QStringLiteral("(&A)送信待ちメール(0件)"));
+    EXPECT_EQ(TabText(form, 1), QStringLiteral("(&B)送信成功メール(4件)"));
+    EXPECT_EQ(TabText(form, 2), QStringLiteral("(&C)送信失敗メール(1件)"));
+
+    // The end: the warning, the error pane in front, the result for the caller.
+    ASSERT_EQ(FServices.Messages.size(), 1);
+    EXPECT_EQ(FServices.Messages[0].Text,
+              QStringLiteral("送信処理を終了しました。\n送信に失敗したメールがあります。"));
+    EXPECT_EQ(FServices.Messages[0].Type, TMsgDlgType::Warning);
+    EXPECT_FALSE(form.IsSendSucceeded());
+    EXPECT_TRUE(Control<QGroupBox>(form, "GroupBoxErrorMessage")->isVisible());
+    EXPECT_EQ(Control<QTabWidget>(form, "PageLog")->currentIndex(), 3);
+    const QString errors = Control<QPlainTextEdit>(form, "MemoErrorMessage")->toPlainText();
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("送信に失敗しました。\n"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("550")) << errors.toStdString();
+    EXPECT_FALSE(Control<QWidget>(form, "PanelStatus")->isVisible());
+    EXPECT_FALSE(Control<QAction>(form, "ActionCancel")->isEnabled());
+
+    // The protocol log: pane and ".LOG" file alike, with two batches and no credential.
+    const QString pane = Control<QPlainTextEdit>(form, "MemoLog")->toPlainText();
+    EXPECT_EQ(pane.count(QStringLiteral("-------------------")), 2);
+    EXPECT_EQ(pane.count(QStringLiteral("> STARTTLS")), 2);
+    EXPECT_TRUE(pane.contains(QStringLiteral("> AUTH PLAIN ****")));
+    EXPECT_TRUE(pane.endsWith(QStringLiteral("送信処理を終了しました。")));
+    const QStringList logs = ProtocolLogFiles();
+    ASSERT_EQ(logs.size(), 1);
+    QFile logFile(QDir(LogDir()).filePath(logs[0]));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QByteArray logBytes = logFile.readAll();
+    EXPECT_TRUE(logBytes.endsWith("送信処理を終了しました。\r\n"));
+    for (const QString& text : {pane, QString::fromUtf8(logBytes)}) {
+        EXPECT_FALSE(text.contains(Password));
+        EXPECT_FALSE(text.contains(QString::fromLatin1(Password.toUtf8().toBase64())));
+    }
+
+    // The CSV send logs, one record per mail in the order handled.
+    const TConfigFile& settings = TConfigFile::GetInstance();
+    const QStringList success = FileLines(settings.GetSuccessMailLogFileName(), "\r\n");
+    const QStringList failure = FileLines(settings.GetErrorMailLogFileName(), "\r\n");
+    ASSERT_EQ(success.size(), 4 * 3);  // each body holds two line breaks
+    EXPECT_TRUE(success[0].contains("yamada@example.jp"));
+    EXPECT_TRUE(success[9].contains("tanaka@example.jp"));
+    ASSERT_EQ(failure.size(), 3);
+    EXPECT_TRUE(failure[0].contains(Refused));
+
+    // The saved rows: the project's targets, written as the CSV rows behind each group.
+    EXPECT_FALSE(Control<QAction>(form, "ActionWaitingSaveToCsv")->isEnabled());
+    EXPECT_TRUE(Control<QAction>(form, "ActionFailureSaveToCsv")->isEnabled());
+    FServices.AnswerDialog([](QDialog& dialog) {
+        Control<QPushButton>(dialog, "BtnSave")->click();
+        return int(QDialog::Rejected);
+    });
+    FServices.AnswerMessage(TModalResult::Ok);
+    Control<QAction>(form, "ActionSaveToCsv")->trigger();
+    EXPECT_EQ(FServices.Dialogs, QStringList{"TFormSendMailSave"});
+    EXPECT_EQ(FServices.Messages.last().Text, QStringLiteral("ファイルに保存しました。"));
+    QFile sent(sentRows);
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(sent.readAll()),
+              QStringLiteral("1,\"山田 太郎\",yamada@example.jp,東京\r\n"
+                             "2,\"鈴木 花子\",suzuki@example.jp,\"大阪\n梅田\"\r\n"
+                             "4,\"高橋 三郎\",takahashi@example.jp,\"札幌, 北\"\r\n"
+                             "5,\"田中 四郎\",tanaka@example.jp,福岡\r\n"));
+    EXPECT_EQ(FileLines(failedRows, "\r\n"),
+              QStringList{QStringLiteral("3,\"佐藤 次郎\",refused@example.jp,名古屋")});
+    EXPECT_EQ(settings.GetCsvFileNameHistory(), (QStringList{failedRows, sentRows}));
+    // The dialog worked on a copy: the project's targets are as they were.
+    EXPECT_EQ(FProject.GetSendMailSaveInfoList(), targets);
+}
+
+// Closing the window while it sends is its cancel: the run ends finished, the window stays with
+// the rows to save, and a second close closes it.
+TEST_F(FormSendMailTest, CloseDuringTheWaitCancelsAndKeepsTheWindow) {
+    StartPeer({}, 0);
+    TFormSendMail form(nullptr, false, TConfigFile::GetInstance());
+    form.Setup(Mails(3), FProject, 60, 1);
+    form.show();
+    ASSERT_TRUE(WaitUntil([&] { return Column(form, "ListViewSuccess", 0).size() == 1; }, 30000));
+    FServices.AnswerMessage(TModalResult::Ok);
+    EXPECT_FALSE(form.close());
+    ASSERT_TRUE(WaitUntil([&] { return form.IsFinished(); }));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.IsSendSucceeded());
+    EXPECT_EQ(FServices.Messages.last().Text, QStringLiteral("送信処理を終了しました。"));
+    EXPECT_EQ(Column(form, "ListViewWaiting", 2).size(), 2);
+    EXPECT_TRUE(Control<QAction>(form, "ActionSaveToCsv")->isEnabled());
+    EXPECT_TRUE(Control<QAction>(form, "ActionWaitingSaveToCsv")->isEnabled());
+    const QString pane = Control<QPlainTextEdit>(form, "MemoLog")->toPlainText();
+    EXPECT_TRUE(pane.endsWith(QStringLiteral("キャンセルされました。\n送信処理を終了しました。")));
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(Envelope(2).isEmpty());
+}
+
+TEST_F(FormSendMailTest, CommandsOfTheListsAndTheLog) {
+    StartPeer({}, 0);
+    TFormSendMail form(nullptr, false, TConfigFile::GetInstance());
+    form.Setup(Mails(2), FProject, 0, 999);
+    auto* saveAll = Control<QAction>(form, "ActionLogSaveToFileAll");
+    EXPECT_FALSE(saveAll->isEnabled());
+    EXPECT_TRUE(Control<QAction>(form, "ActionLogCopy")->isEnabled());
+    FServices.AnswerMessage(TModalResult::Ok);
+    form.show();
+    ASSERT_TRUE(WaitUntil([&] { return form.IsFinished(); }, 30000));
+    EXPECT_TRUE(form.IsSendSucceeded());
+    EXPECT_TRUE(saveAll->isEnabled());
+    EXPECT_FALSE(Control<QAction>(form, "ActionWaitingSaveToCsv")->isEnabled());
+    EXPECT_FALSE(Control<QAction>(form, "ActionFailureSaveToCsv")->isEnabled());
+    EXPECT_TRUE(Control<QAction>(form, "ActionSuccessSaveToCsv")->isEnabled());
+
+    // The sent page selects and shows its first mail; a click shows the mail clicked.
+    Control<QTabWidget>(form, "PageLog")->setCurrentIndex(1);
+    auto* body = Control<QPlainTextEdit>(*Control<QWidget>(form, "FrameMailPreviewSuccess"), "RichEditMail");
+    EXPECT_TRUE(body->toPlainText().startsWith(QStringLiteral("山田 太郎 様")));
+    auto* list = Control<QTreeView>(form, "ListViewSuccess");
+    list->setCurrentIndex(list->model()->index(1, 0));
+    EXPECT_TRUE(body->toPlainText().startsWith(QStringLiteral("鈴木 花子 様")));
+    Control<QTabWidget>(form, "PageLog")->setCurrentIndex(2);  // an empty page shows nothing new
+    EXPECT_TRUE(Control<QPlainTextEdit>(*Control<QWidget>(form, "FrameMailPreviewError"), "RichEditMail")
+                    ->toPlainText()
+                    .isEmpty());
+
+    // Copy and save the selection through the log menu, then the whole log.
+    auto* memo = Control<QPlainTextEdit>(form, "MemoLog");
+    auto* copy = Control<QAction>(form, "ActionLogCopy");
+    emit memo->customContextMenuRequested({5, 5});
+    EXPECT_FALSE(copy->isEnabled());
+    Control<QMenu>(form, "PopupMenuLog")->close();
+    memo->selectAll();
+    emit memo->customContextMenuRequested({5, 5});
+    Control<QMenu>(form, "PopupMenuLog")->close();
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_EQ(FServices.Clipboard, memo->toPlainText());
+    EXPECT_EQ(Control<QStatusBar>(form, "StatusBar1")->currentMessage(), QStringLiteral("コピーしました。"));
+
+    const QString saved = FHome.Path("protocol.LOG");
+    FServices.AnswerSaveFile(saved);
+    FServices.AnswerMessage(TModalResult::Ok);
+    saveAll->trigger();
+    EXPECT_EQ(FServices.FileRequests.last().DefaultExt, QStringLiteral("LOG"));
+    EXPECT_EQ(FServices.Messages.last().Text, QStringLiteral("ログをファイルに保存しました。"));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), memo->toPlainText().replace("\n", "\r\n") + "\r\n");
+
+    FServices.AnswerSaveFile(FHome.Path("missing/folder/protocol.LOG"));
+    FServices.AnswerMessage(TModalResult::Ok);
+    saveAll->trigger();
+    EXPECT_TRUE(
+        FServices.Messages.last().Text.startsWith(QStringLiteral("ファイルの保存に失敗しました。\n")));
+    EXPECT_EQ(FServices.Messages.last().Type, TMsgDlgType::Warning);
+    EXPECT_EQ(Control<QStatusBar>(form, "StatusBar1")->currentMessage(),
+              QStringLiteral("ファイルの保存に失敗しました。"));
+
+    Control<QAction>(form, "ActionLogOpenSaveDir")->trigger();
+    ASSERT_EQ(FServices.OpenedPaths.size(), 1);
+    EXPECT_TRUE(QDir(FServices.OpenedPaths[0]) == QDir(LogDir()));
+
+    Control<QAction>(form, "ActionButtonSaveToCsv")->trigger();
+    auto* menu = Control<QMenu>(form, "PopupMenuBtnSaveToCsv");
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+}
+
+}  // namespace
