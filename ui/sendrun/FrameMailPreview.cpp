@@ -48,7 +48,7 @@ TFrameMailPreview::TFrameMailPreview(QWidget* parent)
     TFontAdapter::ApplyFont(*FUi->RichEditMail, TConfigFile::GetInstance().GetMailBodyControlFont());
     // The body takes most of the height, the header list what its few rows need.
     FUi->Splitter1->setStretchFactor(1, 1);
-    FUi->Splitter1->setSizes({90, 210});
+    FUi->Splitter1->setSizes({120, 180});
 }
 
 TFrameMailPreview::~TFrameMailPreview() = default;
