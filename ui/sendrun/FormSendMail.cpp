@@ -18,7 +18,6 @@
 #include "ui/common/CursorHourGlass.h"
 #include "ui/common/Hints.h"
 #include "ui/common/SlotGuard.h"
-#include "ui/common/StatusTips.h"
 #include "ui/common/UiServices.h"
 #include "ui/sendrun/FormSendMailSave.h"
 #include "ui/sendrun/FrameMailPreview.h"
@@ -80,7 +79,10 @@ TFormSendMail::TFormSendMail(QWidget* owner, bool unattended, TConfigFile& setti
     }
     connect(FUi->PageLog, &QTabWidget::currentChanged, this,
             GuardedSlot(this, [this](int index) { PageLogChange(index); }));
-    ShowStatusTipsIn(*this, *FUi->StatusBar1, {FPopupMenuLog, FPopupMenuBtnSaveToCsv});
+    // The menus are windows of their own: their actions' tips are shown here too.
+    for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(FPopupMenuLog),
+                            static_cast<QWidget*>(FPopupMenuBtnSaveToCsv)})
+        ShowStatusTips(*window, *FUi->StatusBar1);
 }
 
 TFormSendMail::~TFormSendMail() = default;

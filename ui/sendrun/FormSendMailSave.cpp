@@ -5,7 +5,6 @@
 #include "ui/common/ActionButton.h"
 #include "ui/common/Hints.h"
 #include "ui/common/SlotGuard.h"
-#include "ui/common/StatusTips.h"
 #include "ui/common/UiServices.h"
 #include "ui/sendrun/FrameSendMailSave.h"
 #include "ui/sendrun/SendMailRowsFile.h"
@@ -45,7 +44,7 @@ TFormSendMailSave::TFormSendMailSave(QWidget* owner, const std::vector<TRowMailD
     connect(FUi->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(FUi->BtnHelp, &QPushButton::clicked, this,
             GuardedSlot(this, [this] { UiServices().ShowHelp(this, 28); }));
-    ShowStatusTipsIn(*this, *FUi->StatusBar1);
+    ShowStatusTips(*this, *FUi->StatusBar1);
 }
 
 TFormSendMailSave::~TFormSendMailSave() = default;
