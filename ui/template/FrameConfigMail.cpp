@@ -7,6 +7,7 @@
 #include "ui/template/FormConfigMailAttached.h"
 #include "ui/template/FormConfigMailCc.h"
 #include "ui/template/FormConfigMailHeader.h"
+#include "ui/template/FormImportEMailInfo.h"
 #include "ui/template/MailHeaderRows.h"
 #include "ui/template/TagEditAdapter.h"
 #include "ui_FrameConfigMail.h"
@@ -60,7 +61,7 @@ TFrameConfigMail::TFrameConfigMail(QWidget* owner)
                            "添付ファイルを設定する「添付ファイル設定画面」を表示します。"));
     SetHint(FUi->BtnHeader, QStringLiteral("その他のヘッダを設定します。|その他のヘッダを設定します。"));
     SetHint(FUi->BtnLoadFromFile, QStringLiteral("ファイルからメールデータを読み込み設定します。"));
-    FUi->BtnLoadFromFile->setEnabled(false);
+    SetImportEMailInfoHook(&TFormImportEMailInfo::ImportInteractively);
 
     connect(FUi->BtnCc, &QPushButton::clicked, this, GuardedSlot(this, [this] { BtnCcClick(); }));
     connect(FUi->BtnBcc, &QPushButton::clicked, this, GuardedSlot(this, [this] { BtnBccClick(); }));

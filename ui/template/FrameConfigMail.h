@@ -44,7 +44,8 @@ public:
     void Validate() const;
     void SetBodyFont(const QFont& font);
 
-    // The mail import; the import button is disabled until one is set.
+    // The mail import: a file, then the choice of parts, unless another is set; none disables the
+    // import button.
     void SetImportEMailInfoHook(TImportEMailInfoHook hook);
     // Takes over the parts of a read mail that the record's flags name, replacing what was there.
     void ApplyImportEMailInfo(const TImportEMailInfo& info);

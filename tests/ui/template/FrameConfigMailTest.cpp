@@ -159,7 +159,7 @@ TEST_F(TemplateFrame, CancelInAnyDialogLeavesTheTemplateAsItWas) {
 }
 
 TEST_F(TemplateFrame, AnImportTakesOverOnlyWhatItsFlagsName) {
-    EXPECT_FALSE(Button("BtnLoadFromFile").isEnabled());
+    EXPECT_TRUE(Button("BtnLoadFromFile").isEnabled());
     const IMailDataPtr mail = FullTemplate();
     FFrame.SetMailData(*mail);
     int asked = 0;
