@@ -60,7 +60,15 @@ QString ErrorText(int error, const QFile& file) {
     return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
 }
 
+// The writers of this process take turns at any log file; a lock on the file holds off other
+// processes, so the length before a record stays the place to cut back to.
+std::mutex& AppendMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 TAppendResult AppendOnce(const QString& fileName, const QByteArray& bytes) {
+    const std::lock_guard turn(AppendMutex());
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!QDir().mkpath(folder)) {
         return {false, true, QStringLiteral("フォルダ「%1」を作成できません。").arg(folder)};
@@ -70,9 +78,9 @@ TAppendResult AppendOnce(const QString& fileName, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         return {false, true, file.errorString()};
     }
-    // Writers that share the file, in this process or another, take turns, so the length before the
-    // record stays the place to cut back to. Closing the file releases the lock.
-    if (::flock(file.handle(), LOCK_EX) != 0) {
+    // A program that holds the file locks out this attempt, not the writer for good. Closing the
+    // file releases the lock.
+    if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
         return {false, true, ErrorText(errno, file)};
     }
     const qint64 before = file.size();

@@ -44,9 +44,10 @@ public:
 
     explicit TLog(QString fileName, TPause pause = {});
     // Creates missing folders and appends the line with CR LF in one write, up to three attempts
-    // 100 ms apart. The line reaches the file whole or not at all: an attempt that writes only a
-    // part cuts the file back to its length before it. Raises EInOutError with the last reason when
-    // every attempt fails.
+    // 100 ms apart; appends to a file take turns under a lock on it, and a file another program
+    // holds locked fails the attempt. The line reaches the file whole or not at all: an attempt that
+    // writes only a part cuts the file back to its length before it. Raises EInOutError with the
+    // last reason when every attempt fails.
     void Write(const TLogData& logData) const;
 
 private:

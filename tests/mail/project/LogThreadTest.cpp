@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include <sys/file.h>
 #include <sys/resource.h>
 
 #include "mail/model/MailData.h"
@@ -150,6 +151,18 @@ TEST_F(LogFileTest, ARecordWrittenOnlyInPartIsCutOffBeforeTheNextAttempt) {
         TLog(file, [&](int) { limit.Lift(); }).Write(Record("retried"));
     }
     EXPECT_EQ(content(), line("first") + line("second") + line("retried"));
+}
+
+TEST_F(LogFileTest, AFileLockedByAnotherProgramFailsTheAttemptsInsteadOfWaiting) {
+    const QString file = Path("log.csv");
+    WriteTestFile(file, "kept\r\n");
+    QFile holder(file);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+    EXPECT_THROW(TLog(file, [](int) {}).Write(Record("lost")), EInOutError);
+    holder.close();
+    TLog(file).Write(Record("next"));
+    EXPECT_EQ(QString::fromUtf8(ReadTestFile(file)), "kept\r\n" + Record("next").CommaText() + "\r\n");
 }
 
 TEST_F(LogFileTest, WriterWritesEveryQueuedRecordInOrder) {
