@@ -374,7 +374,7 @@ QByteArray TIdMessage::SaveToBytes(bool eightBit) const {
     FoldHeader(out, "MIME-Version", "1.0");
     QByteArray boundary;
     QList<QByteArray> parts;
-    TTextBody single;
+    TTextBody top;  // the transfer encoding of the whole, and its body when it has no parts
     if (!MessageParts.empty()) {
         bool reencoded = false;
         for (const TIdMessagePart& part : MessageParts)
@@ -385,19 +385,19 @@ QByteArray TIdMessage::SaveToBytes(bool eightBit) const {
                            [&](const QByteArray& p) { return p.contains(boundary); }));
         FoldHeader(out, "Content-Type", Ascii(ContentType) + "; boundary=\"" + boundary + '"');
         // Parts made 7-bit for a transport without 8-bit data leave nothing 8-bit in the whole.
-        single.FEncoding = reencoded && !eightBit ? QByteArray("7bit") : Ascii(ContentTransferEncoding);
+        top.FEncoding = reencoded && !eightBit ? QByteArray("7bit") : Ascii(ContentTransferEncoding);
     } else {
-        single = TextBody(Body, CharSetOf(ContentType, CharSet), ContentTransferEncoding, eightBit);
+        top = TextBody(Body, CharSetOf(ContentType, CharSet), ContentTransferEncoding, eightBit);
         FoldHeader(out, "Content-Type", Ascii(ContentType));
     }
-    FoldHeader(out, "Content-Transfer-Encoding", single.FEncoding);
+    FoldHeader(out, "Content-Transfer-Encoding", top.FEncoding);
     if (!MailAgent.isEmpty())
         ExtraHeader(out, QStringLiteral("X-Mailer"), MailAgent);
     for (const auto& [name, value] : FExtraHeaders)
         ExtraHeader(out, name, value);
     out += "\r\n";
     if (MessageParts.empty())
-        return out += single.FBytes;
+        return out += top.FBytes;
     out += "This is a multi-part message in MIME format\r\n";
     // The CR LF before each delimiter belongs to the delimiter, not to the part.
     for (const QByteArray& part : parts)
