@@ -181,7 +181,11 @@ private:
             return;
         }
         const QByteArray word = Word(run);
-        WriteSpace(space, word.size());
+        // A word too long for any line is split; its first piece must then stand on the line of the
+        // blanks, so that folding happens at them and adds no blank of its own to the text.
+        const qsizetype longest =
+            FEncoding == 'Q' ? MaxQWordLength : IdCoderHeader::MaxLineLength - space.size();
+        WriteSpace(space, word.size() <= longest ? word.size() : Word(run.left(CharLength(run, 0))).size());
         if (word.size() <= WordRoom()) {
             FWriter.Append(word);
         } else {

@@ -21,7 +21,8 @@ void Check(bool condition) {
 // FUZZ_VERBOSE=1 shows the texts compared, for reading a crash input.
 void Show(const char* what, const QString& text) {
     if (std::getenv("FUZZ_VERBOSE"))
-        std::fprintf(stderr, "%s [%s]\n", what, qPrintable(text));
+        std::fprintf(stderr, "%s [%s]\n", what,
+                     qPrintable(QString(text).replace(QChar(0), QStringLiteral("\\0"))));
 }
 
 bool HasLoneLineBreak(const QString& text) {

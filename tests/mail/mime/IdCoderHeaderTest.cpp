@@ -117,6 +117,15 @@ TEST(IdCoderHeader, LongHeadersKeepEveryLineWithin998Octets) {
     const QString folded = QString(u"a"_qs).repeated(980) + u"\r\n "_qs + QString(u"b"_qs).repeated(30);
     EXPECT_EQ(EncodeHeader(folded, {}, 'B', Utf8, 9), folded.toLatin1());
 
+    // A run too long for any line after a plain word near the line's end: the fold takes the blank
+    // of the text and adds none, so the text reads back with one blank (B and Q words alike).
+    const QString afterPlain = QString(u"p"_qs).repeated(985) + u" "_qs + QString(u"漢"_qs).repeated(400);
+    for (const char encoding : {'B', 'Q'}) {
+        const QByteArray header = EncodeHeader(afterPlain, {}, encoding, Utf8, 9);
+        ExpectLinesWithinLimit(header, 9);
+        EXPECT_EQ(DecodeHeader(Unfold(header)), afterPlain) << encoding;
+    }
+
     const QString token = QString(u"x"_qs).repeated(1500);
     const QByteArray split = EncodeHeader(token, {}, 'B', Utf8, 9);
     ExpectLinesWithinLimit(split, 9);
