@@ -29,6 +29,9 @@ void TListViewBinding::BindActions(QMenu& popupMenu, QAction& insert, QAction& u
     insert.setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
     update.setIcon(QIcon::fromTheme(QStringLiteral("document-edit")));
     remove.setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    // A button shows an action's icon text, which without this would lose the mnemonic.
+    for (QAction* action : {&insert, &update, &remove})
+        action->setIconText(action->text());
     popupMenu.addAction(&insert);
     popupMenu.addAction(&update);
     popupMenu.addAction(&remove);

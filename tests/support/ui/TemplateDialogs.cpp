@@ -80,3 +80,12 @@ int SelectedRow(const QTreeView& view) {
     const QModelIndexList rows = view.selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
+
+QStringList TabOrder(QWidget& window, const QStringList& names) {
+    QStringList order;
+    for (QWidget* widget = window.nextInFocusChain(); widget != &window; widget = widget->nextInFocusChain())
+        if ((widget->focusPolicy() & Qt::TabFocus) && names.contains(widget->objectName()) &&
+            !order.contains(widget->objectName()))
+            order += widget->objectName();
+    return order;
+}

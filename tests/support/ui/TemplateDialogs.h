@@ -7,6 +7,7 @@
 
 class QDialog;
 class QTreeView;
+class QWidget;
 
 // Dialog answers for the template windows' tests: each types into the dialog's fields by their
 // object names, presses a button and returns the dialog's result, as a user would.
@@ -21,6 +22,9 @@ TTestUiServices::TDialogHandler TypeAttachment(const QString& path, const QStrin
 TTestUiServices::TDialogHandler TypeHeaders(const QStringList& entries);
 // Just the button.
 TTestUiServices::TDialogHandler PressOnly(const char* button);
+
+// Those of the named controls that Tab reaches, in the order it reaches them from the window.
+QStringList TabOrder(QWidget& window, const QStringList& names);
 
 // The rows of a list view as "column0|column1" texts.
 QStringList ListRows(const QTreeView& view);

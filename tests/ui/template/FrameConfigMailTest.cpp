@@ -10,12 +10,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QTreeView>
 
 #include "mail/merge/CsvMailMaker.h"
 #include "mail/project/ImportEMailInfo.h"
 #include "mail/project/Project.h"
+#include "support/QtPrinters.h"
 #include "support/ui/TemplateDialogs.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
@@ -76,6 +78,14 @@ TEST_F(TemplateFrame, ATemplateComesBackAsItWasShown) {
     headersOnly->AddHeader("Precedence", "bulk");
     FFrame.SetMailData(*headersOnly);
     EXPECT_EQ(Captions(), (QStringList{"CC", "BCC", "添付ファイル(&A)", "ヘッダ(&M)*"}));
+}
+
+TEST_F(TemplateFrame, TabFollowsTheControlsFromTopToBottom) {
+    const QStringList order{"EditFromName",    "EditFromAddress", "ListViewAddress", "BtnInsert",
+                            "BtnUpdate",       "BtnDelete",       "BtnCc",           "BtnBcc",
+                            "BtnAttachedFile", "BtnHeader",       "EditSubject",     "EditBody",
+                            "BtnBodyTagEdit"};
+    EXPECT_EQ(TabOrder(FFrame, order), order);
 }
 
 TEST_F(TemplateFrame, ValidateNamesTheFaultAndTheControlToFocus) {
@@ -238,11 +248,19 @@ TEST_F(TemplateFrame, ATemplateFilledThroughTheDialogsBuildsTheSameMailAsOneFill
         return Press(editor, "BtnOk");
     });
     Edit("EditSubject").findChild<QAction*>("EditSubjectTagButton")->trigger();
-    Control<QPlainTextEdit>(FFrame, "EditBody")->setPlainText("<#p col=\"A\">様\n\n本文です。");
-    EXPECT_EQ(FServices.Dialogs,
-              (QStringList{"TFormConfigMailEdit", "TFormConfigMailCc", "TFormConfigMailEdit",
-                           "TFormConfigMailCc", "TFormConfigMailEdit", "TFormConfigMailAttached",
-                           "TFormConfigMailAttachedEdit", "TFormConfigMailHeader", "TFormEditParam"}));
+    auto* body = Control<QPlainTextEdit>(FFrame, "EditBody");
+    body->setPlainText("様\n\n本文です。");
+    body->moveCursor(QTextCursor::Start);
+    FServices.AnswerDialog([](QDialog& editor) {
+        Control<QComboBox>(editor, "ComboBoxCol")->setCurrentIndex(0);
+        return Press(editor, "BtnOk");
+    });
+    Control<QToolButton>(FFrame, "BtnBodyTagEdit")->click();
+    EXPECT_EQ(
+        FServices.Dialogs,
+        (QStringList{"TFormConfigMailEdit", "TFormConfigMailCc", "TFormConfigMailEdit", "TFormConfigMailCc",
+                     "TFormConfigMailEdit", "TFormConfigMailAttached", "TFormConfigMailAttachedEdit",
+                     "TFormConfigMailHeader", "TFormEditParam", "TFormEditParam"}));
     FFrame.Validate();
 
     IMailDataPtr direct = EMail::CreateMailData();
@@ -256,6 +274,7 @@ TEST_F(TemplateFrame, ATemplateFilledThroughTheDialogsBuildsTheSameMailAsOneFill
     direct->AddHeader("Organization", "本社");
     direct->SetSubject("ご案内 <#p col=\"A\">");
     direct->SetBody("<#p col=\"A\">様\r\n\r\n本文です。");
+    EXPECT_EQ(Read()->GetBody(), "<#p col=\"A\">様\r\n\r\n本文です。");
 
     const QStringList row{"山田", "yamada@example.com"};
     const IMailDataPtr built = BuildThroughAProject(*Read(), folder.filePath("dialogs.PLMX"), row);

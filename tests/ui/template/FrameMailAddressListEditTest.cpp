@@ -13,7 +13,10 @@
 #include <QStatusTipEvent>
 #include <QToolButton>
 #include <QTreeView>
+#include <functional>
+#include <memory>
 
+#include "support/QtPrinters.h"
 #include "support/ui/TemplateDialogs.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
@@ -157,6 +160,22 @@ TEST(FormConfigMailEditTest, AnAddressOfBlanksIsRefusedAndKeptForCorrection) {
         EXPECT_EQ(dialog.GetMailAddressPair()->GetAddress(), typed);
         EXPECT_EQ(dialog.GetMailAddressPair()->GetName(), "");
         dialog.setResult(QDialog::Rejected);
+    }
+}
+
+TEST(FormConfigMailEditTest, TabOrderFollowsTheControls) {
+    struct {
+        std::function<QWidget*()> create;
+        QStringList order;
+    } const windows[] = {
+        {[] { return new TFormConfigMailEdit(nullptr); },
+         {"EditName", "EditAddress", "BtnOk", "BtnCancel", "BtnHelp"}},
+        {[] { return new TFormConfigMailCc(nullptr); },
+         {"ListViewAddress", "BtnInsert", "BtnUpdate", "BtnDelete", "BtnOk", "BtnCancel", "BtnHelp"}},
+    };
+    for (const auto& window : windows) {
+        std::unique_ptr<QWidget> widget(window.create());
+        EXPECT_EQ(TabOrder(*widget, window.order), window.order) << widget->metaObject()->className();
     }
 }
 
