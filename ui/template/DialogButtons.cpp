@@ -7,6 +7,7 @@
 #include "mail/mime/TextLines.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/common/UiServices.h"
+#include "ui/template/MailHeaderRows.h"
 
 void TDialogButtons::Bind(QDialog& dialog, QPushButton& ok, QPushButton& cancel, QPushButton& help,
                           int helpTopic, std::function<bool()> check) {
@@ -25,6 +26,17 @@ bool TDialogButtons::RequireText(QWidget* owner, QLineEdit& field, const QString
     if (!TTextLines::TrimControls(field.text()).isEmpty())
         return true;
     UiServices().MessageDlg(owner, message, TMsgDlgType::Warning, TMsgDlgButtons::Ok);
+    field.setFocus();
+    return false;
+}
+
+bool TDialogButtons::RefuseLineBreaks(QWidget* owner, QWidget& field, const QString& text,
+                                      const QString& caption) {
+    if (!TMailHeaderRows::HasLineBreak(text))
+        return true;
+    UiServices().MessageDlg(
+        owner, QStringLiteral("%1に改行が含まれています。\n改行を取り除いてください。").arg(caption),
+        TMsgDlgType::Warning, TMsgDlgButtons::Ok);
     field.setFocus();
     return false;
 }

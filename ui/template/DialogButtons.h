@@ -18,4 +18,8 @@ public:
     // Whether the field holds more than blanks and control characters; when not, the warning is
     // shown and the field gets the focus, its text left as typed.
     static bool RequireText(QWidget* owner, QLineEdit& field, const QString& message);
+    // Whether the field's text is free of line breaks (a pasted text can bring them, and the field shows
+    // them as blanks); when not, the warning names the field by its caption and the field gets
+    // the focus.
+    static bool RefuseLineBreaks(QWidget* owner, QWidget& field, const QString& text, const QString& caption);
 };

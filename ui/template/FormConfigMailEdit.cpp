@@ -37,8 +37,13 @@ IMailAddressPairPtr TFormConfigMailEdit::GetMailAddressPair() const {
     return EMail::CreateMailAddressPair(FUi->EditName->text(), FUi->EditAddress->text());
 }
 
-// The name may stay empty; the address cannot.
+// The name may stay empty; the address cannot. A line break would cost the mail that address
+// (or fail it) on every row.
 bool TFormConfigMailEdit::BtnOkClick() {
     return TDialogButtons::RequireText(this, *FUi->EditAddress,
-                                       QStringLiteral("メールアドレスが設定されていません。"));
+                                       QStringLiteral("メールアドレスが設定されていません。")) &&
+           TDialogButtons::RefuseLineBreaks(this, *FUi->EditName, FUi->EditName->text(),
+                                            QStringLiteral("名前")) &&
+           TDialogButtons::RefuseLineBreaks(this, *FUi->EditAddress, FUi->EditAddress->text(),
+                                            QStringLiteral("メールアドレス"));
 }

@@ -73,6 +73,9 @@ void TFormConfigMailHeader::AddHeader(const QString& name, const QString& value)
                                     TMsgDlgType::Warning, TMsgDlgButtons::Ok);
             FUi->ComboBoxHeader->setFocus();
             return;
+        case TMailHeaderRows::TAddResult::RefusedData:
+            TDialogButtons::RefuseLineBreaks(this, *FUi->EditData, value, QStringLiteral("ヘッダのデータ"));
+            return;
         case TMailHeaderRows::TAddResult::Replaced:
         case TMailHeaderRows::TAddResult::Appended:
             Rebuild(FListView->GetSelectedIndex());

@@ -8,11 +8,17 @@ bool TMailHeaderRows::IsSendableName(const QString& name) {
     return TIdMessage::IsFieldName(name) && !name.contains(u'=');
 }
 
+bool TMailHeaderRows::HasLineBreak(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
 TMailHeaderRows::TAddResult TMailHeaderRows::AddHeader(const QString& name, const QString& data) {
     if (TTextLines::TrimControls(name).isEmpty() || data.isEmpty())
         return TAddResult::Ignored;
     if (!IsSendableName(name))
         return TAddResult::RefusedName;
+    if (HasLineBreak(data))
+        return TAddResult::RefusedData;
     return Put(name, data);
 }
 

@@ -15,6 +15,7 @@ public:
     enum class TAddResult {
         Ignored,      // an empty name or empty data
         RefusedName,  // a name the sender could not write
+        RefusedData,  // data with a line break, which would end the header early
         Replaced,
         Appended,
     };
@@ -22,6 +23,7 @@ public:
     // Whether a header of that name can be sent and stored: printable ASCII without blank, colon
     // and "=" (which ends the name in the template's "name=value" lines).
     static bool IsSendableName(const QString& name);
+    static bool HasLineBreak(const QString& text);
 
     // The row whose name, in upper case, equals the name's key (the name without blanks and
     // control characters at its ends, in upper case) gets the name as typed and the data;

@@ -33,6 +33,7 @@ TEST(MailHeaderRowsTest, AddReplacesTheRowOfTheSameNameWhateverItsCase) {
          {QStringLiteral("Reply-To "), QStringLiteral("X Y"), QStringLiteral("X:Y"), QStringLiteral("X=Y"),
           QStringLiteral("Ｒｅｐｌｙ"), QStringLiteral("X-ﾃｽﾄ"), QStringLiteral("X-é")})
         EXPECT_EQ(rows.AddHeader(name, "v"), R::RefusedName) << name.toStdString();
+    EXPECT_EQ(rows.AddHeader("X-Id", "a\r\nBcc: x@example.com"), R::RefusedData);
     EXPECT_EQ(rows.GetRows().size(), 2u);
 }
 
@@ -97,6 +98,13 @@ TEST_F(HeaderDialog, AnUnsendableNameIsRefusedWithAMessageAndKeptForCorrection) 
     EXPECT_EQ(Control<QComboBox>(FDialog, "ComboBoxHeader")->currentText(), "Ｒｅｐｌｙ－Ｔｏ");
     EXPECT_EQ(Control<QLineEdit>(FDialog, "EditData")->text(), "a@example.com");
     EXPECT_EQ(View().model()->rowCount(), 2);
+    FServices.AnswerMessage(TModalResult::Ok);
+    Enter("X-Id", "1\n2");
+    EXPECT_EQ(FServices.Messages.back().Text,
+              "ヘッダのデータに改行が含まれています。\n改行を取り除いてください。");
+    EXPECT_EQ(FDialog.focusWidget(), Control<QLineEdit>(FDialog, "EditData"));
+    EXPECT_EQ(FDialog.GetHeaders()[1], "X-Id=<#p col=\"A\">");
+    FServices.Messages.removeLast();
     // Empty data or an empty name adds nothing, without a word.
     Enter("Organization", "");
     Enter("", "data");

@@ -153,6 +153,19 @@ TEST(FormConfigMailEditTest, AnAddressOfBlanksIsRefusedAndKeptForCorrection) {
     EXPECT_EQ(address->text(), " \t");
     EXPECT_EQ(Control<QLineEdit>(dialog, "EditName")->text(), "山田");
 
+    // A pasted line break, shown as a blank, would cost every mail that address.
+    for (const char* field : {"EditName", "EditAddress"}) {
+        services.AnswerMessage(TModalResult::Ok);
+        const bool name = QByteArray(field) == "EditName";
+        EXPECT_EQ(TypeAddress(name ? "山田\n太郎" : "山田",
+                              name ? "a@example.com" : "a@example.com\r\nBcc: x@example.com")(dialog),
+                  QDialog::Rejected);
+        EXPECT_EQ(services.Messages.back().Text,
+                  (name ? QStringLiteral("名前") : QStringLiteral("メールアドレス")) +
+                      "に改行が含まれています。\n改行を取り除いてください。");
+        EXPECT_EQ(dialog.focusWidget(), Control<QLineEdit>(dialog, field));
+    }
+
     // What the sender cannot judge before the row is known passes as typed.
     for (const QString& typed :
          {QStringLiteral("<#p col=\"B\">"), QStringLiteral("  a@example.com"), QStringLiteral("\u3000")}) {
