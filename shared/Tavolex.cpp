@@ -33,7 +33,8 @@ void WriteTask(TMemIniFile& ini, const QString& ext, int command, bool allUsers)
 }
 
 void Save(const TMemIniFile& ini, const QString& fileName) {
-    ini.SaveToFile(fileName, SystemAnsiCodePage(), false);
+    // In the system ANSI code page, or UTF-8 with its mark where that cannot hold a path.
+    ini.SaveToFile(fileName);
 }
 
 // Decimal, or hexadecimal after "0x"; anything else gives the default.
