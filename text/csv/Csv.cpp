@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <numeric>
+#include <type_traits>
 
 #include "platform/Exception.h"
 #include "text/csv/CsvFileReader.h"
@@ -123,10 +124,13 @@ QString TCsv::GetCell(int row, int col) const {
     return GetCellView(row, col).toString();
 }
 
-QStringView TCsv::GetCellView(int row, int col) const {
-    if (!FData || row < 0 || row >= FRowSize || col < 0 || col >= FColSize)
-        return {};
-    return FData->Cell(row, col);
+QString TCsv::RawText(QAnyStringView cell) {
+    return cell.visit([](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QStringView>)
+            return QString::fromRawData(view.data(), view.size());
+        else
+            return view.toString();
+    });
 }
 
 TStringDynArray TCsv::GetRow(int aRow) const {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 #include <memory>
 
-class TCsvTable;
+#include "text/csv/CsvReader.h"
 
 using TStringDynArray = QStringList;
 using TStringDynArrayArray = QList<QStringList>;
@@ -49,7 +49,14 @@ public:
     QString GetCell(int row, int col) const;
     // The cell's text in the document's own storage, without a copy: valid while this document or a
     // copy of it keeps its content. Empty outside the document.
-    QStringView GetCellView(int row, int col) const;
+    QAnyStringView GetCellView(int row, int col) const {
+        if (!FData || row < 0 || row >= FRowSize || col < 0 || col >= FColSize)
+            return {};
+        return FData->Cell(row, col);
+    }
+    // The text of a cell view as a string: over the document's storage without a copy for a UTF-16
+    // cell (valid only while the document lives, so never to be kept), a copy for a Latin-1 one.
+    static QString RawText(QAnyStringView cell);
     // Whole rows of ColSize cells; callers pass valid rows (an invalid one reads as a row of empty
     // cells). Raises Exception "メモリが不足しています。" when the padded rows cannot be allocated.
     TStringDynArray GetRow(int aRow) const;

@@ -89,8 +89,10 @@ public:
             FNoCutBelow = std::max<qsizetype>(FPending.size() - 2, 0);
             if (cut > 0 || end) {
                 FNoCutBelow = 0;
-                segment.Bytes = std::move(FPending);
-                FPending = segment.Bytes.sliced(cut);
+                // The buffers go round: each keeps its capacity, so pages are not faulted in anew.
+                std::swap(segment.Bytes, FPending);
+                FPending.resize(0);
+                FPending.append(QByteArrayView(segment.Bytes).sliced(cut));
                 segment.Bytes.truncate(cut);
                 segment.Last = end && FPending.isEmpty();
                 FDone = segment.Last;

@@ -4,25 +4,70 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstring>
 
 #include "platform/Exception.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <sys/mman.h>
+#include <unistd.h>
 
-qsizetype TCsvTable::StoredCells(int row) const {
-    const qsizetype r = FFirstRow + row;
-    const qint64 end = r + 1 < FRowStarts.Size() ? FRowStarts[r + 1] : FCellEnds.Size();
-    return static_cast<qsizetype>(end - FRowStarts[r]);
+#include <cstdlib>
+
+namespace {
+constexpr size_t MappedBytes = size_t(1) << 20;  // from this size on a block is mapped
+
+size_t RoundToPages(size_t bytes) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
 }
 
-QStringView TCsvTable::Cell(int row, qsizetype col) const {
-    if (col >= StoredCells(row))
-        return {};
-    const qsizetype cell = static_cast<qsizetype>(FRowStarts[FFirstRow + row]) + col;
-    const qint64 begin = cell == 0 ? 0 : FCellEnds[cell - 1];
-    return QStringView(FPool.constData() + begin, static_cast<qsizetype>(FCellEnds[cell] - begin));
+}  // namespace
+
+void TRawBlock::Resize(size_t bytes, size_t keep) {
+    keep = std::min(keep, bytes);
+    if (bytes >= MappedBytes) {
+        bytes = RoundToPages(bytes);
+        void* p = FMapped ? mremap(FData, FBytes, bytes, MREMAP_MAYMOVE)
+                          : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        if (!FMapped) {
+            if (keep > 0)
+                std::memcpy(p, FData, keep);
+            std::free(FData);
+        }
+        FData = p;
+        FBytes = bytes;
+        FMapped = true;
+        return;
+    }
+    if (bytes == 0) {
+        Release();
+        return;
+    }
+    void* p = FMapped ? std::malloc(bytes) : std::realloc(FData, bytes);
+    if (!p)
+        throw std::bad_alloc();
+    if (FMapped) {
+        std::memcpy(p, FData, keep);
+        munmap(FData, FBytes);
+    }
+    FData = p;
+    FBytes = bytes;
+    FMapped = false;
+}
+
+void TRawBlock::Release() noexcept {
+    if (FMapped)
+        munmap(FData, FBytes);
+    else
+        std::free(FData);
+    FData = nullptr;
+    FBytes = 0;
+    FMapped = false;
 }
 
 namespace {
@@ -75,17 +120,55 @@ inline qsizetype CopyPlainRun(const char16_t* in, const char16_t* end, char16_t*
         *out++ = *p++;
     return p - in;
 }
-}  // namespace
 
-void TCsvReader::Feed(QStringView text) {
-    const qsizetype from = FPool.size();
-    FPool.resize(from + text.size());
-    char16_t* base = reinterpret_cast<char16_t*>(FPool.data());
-    const auto* in = reinterpret_cast<const char16_t*>(text.data());
-    FPool.resize(Read(in, in + text.size(), base + from, base) - base);
+// True when every character is at most U+00FF.
+bool IsLatin1(const char16_t* p, qsizetype n) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
+    __m128i seen = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8)
+        seen =
+            _mm_or_si128(seen, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), high));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(seen, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    char16_t rest = 0;
+    for (; i < n; ++i)
+        rest |= p[i];
+    return rest <= 0xFF;
 }
 
-char16_t* TCsvReader::Read(const char16_t* in, const char16_t* end, char16_t* out, const char16_t* base) {
+// Writes the n Latin-1 characters at `from` as bytes at `to` (to <= from, as bytes).
+void PackLatin1(const char16_t* from, qsizetype n, char* to) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = char(from[i]);
+}
+}  // namespace
+
+TCsvReader::TCsvReader() : FTable(std::make_shared<TCsvTable>()) {}
+
+void TCsvReader::Feed(QStringView text) {
+    TPodBuffer<char>& pool = FTable->FPool;
+    // Every character makes at most one UTF-16 unit; a cell may round its start up by one byte.
+    pool.Reserve(FPoolEnd + 2 * text.size() + 2);
+    char* base = pool.Data();
+    const auto* in = reinterpret_cast<const char16_t*>(text.data());
+    char16_t* out = reinterpret_cast<char16_t*>(base + FPoolEnd);
+    FPoolEnd = reinterpret_cast<char*>(Read(in, in + text.size(), out, base)) - base;
+    pool.SetSize(FPoolEnd);
+}
+
+char16_t* TCsvReader::Read(const char16_t* in, const char16_t* end, char16_t* out, char* base) {
+    const auto offset = [base](const char16_t* p) { return reinterpret_cast<const char*>(p) - base; };
     while (in < end) {
         if (FCellOpen && (FState == TState::Unquoted || FState == TState::InsideQuotes)) {
             // The bulk of a file: runs of plain characters inside a cell.
@@ -111,7 +194,7 @@ char16_t* TCsvReader::Read(const char16_t* in, const char16_t* end, char16_t* ou
             case TState::Unquoted:
             case TState::AfterQuotes:
                 if (kind == LineFeed || kind == Comma) {
-                    EndCell(out - base);
+                    out = reinterpret_cast<char16_t*>(base + EndCell(offset(out), base));
                     if (kind == LineFeed) {
                         ++FRow;
                         FCol = 0;
@@ -132,48 +215,89 @@ char16_t* TCsvReader::Read(const char16_t* in, const char16_t* end, char16_t* ou
                 break;
         }
         if (!FCellOpen)
-            OpenCell(out - base);
+            OpenCell(offset(out));
         *out++ = stored;
     }
     return out;
 }
 
+void TCsvReader::FlushRow() {
+    if (FRowOfEnds < 0)
+        return;
+    TCsvTable& table = *FTable;
+    const qsizetype cells = FRowEnds.Size();
+    const bool wide = cells > 0 && qint64(FRowEnds.Last() >> 1) > TCsvTable::NarrowLimit;
+    table.FRows.Push({FRowStart, quint64(table.FCellEnds.Size()) | (wide ? TCsvTable::WideRow : 0)});
+    TPodBuffer<quint16>& ends = table.FCellEnds;
+    const qsizetype from = ends.Size();
+    ends.Reserve(from + cells * (wide ? 4 : 1));
+    quint16* to = ends.Data() + from;
+    for (qsizetype c = 0; c < cells; ++c) {
+        const quint64 end = FRowEnds[c];
+        if (wide) {
+            std::memcpy(to + 4 * c, &end, sizeof end);
+        } else {
+            to[c] = quint16((end >> 1) | ((end & 1) ? TCsvTable::NarrowLatin1 : 0));
+        }
+    }
+    ends.SetSize(from + cells * (wide ? 4 : 1));
+    FRowEnds.Clear();
+    FRowOfEnds = -1;
+}
+
 void TCsvReader::OpenCell(qint64 poolEnd) {
-    while (FRowStarts.Size() <= FRow)
-        FRowStarts.Push(FCellEnds.Size());
-    for (qint64 have = FCellEnds.Size() - FRowStarts.Last(); have <= FCol; ++have)
-        FCellEnds.Push(poolEnd);
+    if (FRowOfEnds != FRow) {
+        FlushRow();
+        // Rows that stored nothing before this one exist now, empty.
+        for (qsizetype r = FTable->FRows.Size(); r < FRow; ++r)
+            FTable->FRows.Push({poolEnd, quint64(FTable->FCellEnds.Size())});
+        FRowOfEnds = FRow;
+        FRowStart = poolEnd;
+    }
+    const quint64 here = quint64(poolEnd - FRowStart) << 1 | 1;  // empty cells count as Latin-1
+    while (FRowEnds.Size() <= FCol)
+        FRowEnds.Push(here);
+    FCellStart = poolEnd;
     FCellOpen = true;
 }
 
-void TCsvReader::EndCell(qint64 poolEnd) {
-    if (FCellOpen) {
-        FCellEnds.Last() = poolEnd;
-        FCellOpen = false;
+qint64 TCsvReader::EndCell(qint64 poolEnd, char* base) {
+    if (!FCellOpen)
+        return poolEnd;
+    FCellOpen = false;
+    const auto* text = reinterpret_cast<const char16_t*>(base + FCellStart);
+    const qsizetype n = (poolEnd - FCellStart) / 2;
+    if (!IsLatin1(text, n)) {
+        FRowEnds.Last() = quint64(poolEnd - FRowStart) << 1;
+        return poolEnd;
     }
+    PackLatin1(text, n, base + FCellStart);
+    FRowEnds.Last() = quint64(FCellStart + n - FRowStart) << 1 | 1;
+    return FCellStart + ((n + 1) & ~qsizetype(1));
 }
 
 std::shared_ptr<const TCsvTable> TCsvReader::Finish(int headerRow) {
-    EndCell(FPool.size());
-    auto table = std::make_shared<TCsvTable>();
-    const qsizetype rows = FRowStarts.Size();
+    FPoolEnd = EndCell(FPoolEnd, FTable->FPool.Data());
+    FTable->FPool.SetSize(FPoolEnd);
+    FlushRow();
+    std::shared_ptr<TCsvTable> table = std::exchange(FTable, std::make_shared<TCsvTable>());
+    FPoolEnd = 0;
+    FRow = 0;
+    FCol = 0;
+    FState = TState::CellStart;
+    const qsizetype rows = table->FRows.Size();
     table->FFirstRow = std::min<qsizetype>(std::max(headerRow, 0), rows);
     if (rows - table->FFirstRow > INT_MAX)
         throw EInOutError(QStringLiteral("CSVの行が多すぎます。"));
     table->FRowCount = static_cast<int>(rows - table->FFirstRow);
-    qint64 width = 0;
-    for (qsizetype r = table->FFirstRow; r < rows; ++r) {
-        const qint64 end = r + 1 < rows ? FRowStarts[r + 1] : FCellEnds.Size();
-        width = std::max(width, end - FRowStarts[r]);
-    }
+    qsizetype width = 0;
+    for (int r = 0; r < table->FRowCount; ++r)
+        width = std::max(width, table->StoredCells(r));
     if (width > INT_MAX)
         throw EInOutError(QStringLiteral("CSVの列が多すぎます。"));
     table->FColCount = static_cast<int>(width);
-    FPool.squeeze();
-    FCellEnds.ShrinkToFit();
-    FRowStarts.ShrinkToFit();
-    table->FPool = std::move(FPool);
-    table->FCellEnds = std::move(FCellEnds);
-    table->FRowStarts = std::move(FRowStarts);
+    table->FPool.ShrinkToFit();
+    table->FCellEnds.ShrinkToFit();
+    table->FRows.ShrinkToFit();
     return table;
 }

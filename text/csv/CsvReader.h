@@ -1,16 +1,50 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringView>
-#include <cstdlib>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 
-// A growable array of plain values kept in one malloc block, so that growing a large array is a
-// realloc (remapped pages, no copy and no second block alive at once) and capacity that is never
-// written costs no resident memory.
+// One block of raw memory that can grow or shrink keeping its first bytes. A large block is mapped
+// pages of its own and changes size by remapping (no copy, no second block alive at once, and
+// capacity never written costs no resident memory); a small one lives on the heap.
+class TRawBlock {
+public:
+    TRawBlock() = default;
+    TRawBlock(TRawBlock&& other) noexcept
+        : FData(std::exchange(other.FData, nullptr)),
+          FBytes(std::exchange(other.FBytes, 0)),
+          FMapped(std::exchange(other.FMapped, false)) {}
+    TRawBlock& operator=(TRawBlock&& other) noexcept {
+        if (this != &other) {
+            Release();
+            FData = std::exchange(other.FData, nullptr);
+            FBytes = std::exchange(other.FBytes, 0);
+            FMapped = std::exchange(other.FMapped, false);
+        }
+        return *this;
+    }
+    ~TRawBlock() { Release(); }
+
+    void* Data() const { return FData; }
+    // Makes the block `bytes` long, keeping its first `keep` bytes; raises std::bad_alloc.
+    void Resize(size_t bytes, size_t keep);
+
+private:
+    void Release() noexcept;
+
+    void* FData = nullptr;
+    size_t FBytes = 0;
+    bool FMapped = false;
+};
+
+// A growable array of plain values in a TRawBlock.
 template <typename T>
 class TPodBuffer {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -18,25 +52,30 @@ class TPodBuffer {
 public:
     TPodBuffer() = default;
     TPodBuffer(TPodBuffer&& other) noexcept
-        : FData(std::move(other.FData)),
+        : FBlock(std::move(other.FBlock)),
           FSize(std::exchange(other.FSize, 0)),
           FCapacity(std::exchange(other.FCapacity, 0)) {}
     TPodBuffer& operator=(TPodBuffer&& other) noexcept {
-        FData = std::move(other.FData);
+        FBlock = std::move(other.FBlock);
         FSize = std::exchange(other.FSize, 0);
         FCapacity = std::exchange(other.FCapacity, 0);
         return *this;
     }
 
     qsizetype Size() const { return FSize; }
-    T& operator[](qsizetype i) { return FData.get()[i]; }
-    const T& operator[](qsizetype i) const { return FData.get()[i]; }
-    T& Last() { return FData.get()[FSize - 1]; }
+    T* Data() { return static_cast<T*>(FBlock.Data()); }
+    const T* Data() const { return static_cast<const T*>(FBlock.Data()); }
+    T& operator[](qsizetype i) { return Data()[i]; }
+    const T& operator[](qsizetype i) const { return Data()[i]; }
+    T& Last() { return Data()[FSize - 1]; }
+    // Sets the size within the capacity; the elements up to it must have been written.
+    void SetSize(qsizetype size) { FSize = size; }
+    void Clear() { FSize = 0; }
 
     void Push(T value) {
         if (FSize == FCapacity)
             Reserve(FSize + 1);
-        FData.get()[FSize++] = value;
+        Data()[FSize++] = value;
     }
     // Makes room for at least `count` elements, at least doubling the capacity when it grows.
     void Reserve(qsizetype count) {
@@ -53,57 +92,105 @@ public:
     }
 
 private:
-    struct Free {
-        void operator()(T* p) const { std::free(p); }
-    };
     void Reallocate(qsizetype capacity) {
-        if (capacity == 0) {
-            FData.reset();
-            FCapacity = 0;
-            return;
-        }
         if (static_cast<size_t>(capacity) > SIZE_MAX / sizeof(T))
             throw std::bad_alloc();
-        void* p = std::realloc(FData.get(), static_cast<size_t>(capacity) * sizeof(T));
-        if (!p)
-            throw std::bad_alloc();
-        (void)FData.release();
-        FData.reset(static_cast<T*>(p));
+        FBlock.Resize(static_cast<size_t>(capacity) * sizeof(T), static_cast<size_t>(FSize) * sizeof(T));
         FCapacity = capacity;
     }
 
-    std::unique_ptr<T, Free> FData;
+    TRawBlock FBlock;
     qsizetype FSize = 0;
     qsizetype FCapacity = 0;
 };
 
-// The cells of a read CSV text, compact: every stored character in one pool, one end offset per
-// stored cell, one first-cell index per row. Cells past a row's last stored cell are not stored;
-// they read as empty.
+// The cells of a read CSV text, compact: the stored characters of every cell in one pool (a cell
+// of Latin-1 characters only as one byte each, any other cell as UTF-16), and per row its place in
+// the pool and the end of each stored cell relative to it (two bytes a cell, eight for a row longer
+// than 32 KB). Cells past a row's last stored cell are not stored; they read as empty.
 class TCsvTable {
 public:
     int RowCount() const { return FRowCount; }
     int ColCount() const { return FColCount; }
     // The number of cells row `row` stores (at most ColCount()); row must be valid.
     qsizetype StoredCells(int row) const;
-    // The cell's text, empty past the row's stored cells; row must be valid, col >= 0.
-    QStringView Cell(int row, qsizetype col) const;
+    // The cell's text, empty past the row's stored cells; row must be valid, col >= 0. Valid while
+    // the table lives.
+    QAnyStringView Cell(int row, qsizetype col) const;
 
 private:
     friend class TCsvReader;
-    QString FPool;
-    TPodBuffer<qint64> FCellEnds;   // end of each stored cell in FPool; a cell starts where the last ended
-    TPodBuffer<qint64> FRowStarts;  // index of each row's first cell in FCellEnds
-    qsizetype FFirstRow = 0;        // rows before it were removed as header rows
+    struct TRowPlace {
+        qint64 PoolStart = 0;  // even
+        quint64 FirstEnd = 0;  // index of the row's first cell end in FCellEnds; WideRow set for long rows
+    };
+    static constexpr quint64 WideRow = quint64(1) << 63;
+    static constexpr quint16 NarrowLatin1 = 0x8000;  // in a two-byte cell end: the cell is Latin-1
+    static constexpr qint64 NarrowLimit = 0x7FFF;    // the longest row, in bytes, with two-byte ends
+
+    // Where the row's cell ends lie in FCellEnds and how many there are.
+    void Ends(qsizetype row, qsizetype& first, qsizetype& count, bool& wide) const;
+    // The end (relative to the row's start) of stored cell `col`, and whether it is Latin-1.
+    qint64 EndOf(qsizetype first, bool wide, qsizetype col, bool& latin1) const;
+
+    TPodBuffer<char> FPool;
+    TPodBuffer<quint16> FCellEnds;
+    TPodBuffer<TRowPlace> FRows;
+    qsizetype FFirstRow = 0;  // rows before it were removed as header rows
     int FRowCount = 0;
     int FColCount = 0;
 };
+
+inline void TCsvTable::Ends(qsizetype row, qsizetype& first, qsizetype& count, bool& wide) const {
+    const quint64 place = FRows[row].FirstEnd;
+    wide = (place & WideRow) != 0;
+    first = qsizetype(place & ~WideRow);
+    const qsizetype next =
+        row + 1 < FRows.Size() ? qsizetype(FRows[row + 1].FirstEnd & ~WideRow) : FCellEnds.Size();
+    count = wide ? (next - first) / 4 : next - first;
+}
+
+inline qint64 TCsvTable::EndOf(qsizetype first, bool wide, qsizetype col, bool& latin1) const {
+    if (!wide) {
+        const quint16 end = FCellEnds[first + col];
+        latin1 = (end & NarrowLatin1) != 0;
+        return end & NarrowLimit;
+    }
+    quint64 end = 0;
+    std::memcpy(&end, FCellEnds.Data() + first + 4 * col, sizeof end);
+    latin1 = (end & 1) != 0;
+    return qint64(end >> 1);
+}
+
+inline qsizetype TCsvTable::StoredCells(int row) const {
+    qsizetype first, count;
+    bool wide;
+    Ends(FFirstRow + row, first, count, wide);
+    return count;
+}
+
+inline QAnyStringView TCsvTable::Cell(int row, qsizetype col) const {
+    const qsizetype r = FFirstRow + row;
+    qsizetype first, count;
+    bool wide;
+    Ends(r, first, count, wide);
+    if (col >= count)
+        return {};
+    bool latin1 = false;
+    const qint64 begin = col == 0 ? 0 : (EndOf(first, wide, col - 1, latin1) + 1) & ~qint64(1);
+    const qint64 end = EndOf(first, wide, col, latin1);
+    const char* text = FPool.Data() + FRows[r].PoolStart + begin;
+    if (latin1)
+        return QLatin1StringView(text, qsizetype(end - begin));
+    return QStringView(reinterpret_cast<const char16_t*>(text), qsizetype(end - begin) / 2);
+}
 
 // The CSV reader: text fed in pieces of any size goes through the character filter and the cell
 // state machine into a TCsvTable. Rows and cells come into being only when a character is stored
 // in them.
 class TCsvReader {
 public:
+    TCsvReader();
     void Feed(QStringView text);
     // Removes the first min(headerRow, rows) rows and hands over the table (headerRow >= 0).
     std::shared_ptr<const TCsvTable> Finish(int headerRow);
@@ -112,13 +199,19 @@ private:
     enum class TState : quint8 { CellStart, Unquoted, InsideQuotes, AfterQuotes };
 
     // Reads [in, end) and writes the stored characters from `out` on. Returns the written end.
-    char16_t* Read(const char16_t* in, const char16_t* end, char16_t* out, const char16_t* base);
+    char16_t* Read(const char16_t* in, const char16_t* end, char16_t* out, char* base);
     void OpenCell(qint64 poolEnd);
-    void EndCell(qint64 poolEnd);
+    // Returns the pool end after the cell (a Latin-1 cell shrinks to one byte a character).
+    qint64 EndCell(qint64 poolEnd, char* base);
+    // Moves the cells of the row being read into the table.
+    void FlushRow();
 
-    QString FPool;
-    TPodBuffer<qint64> FCellEnds;
-    TPodBuffer<qint64> FRowStarts;
+    std::shared_ptr<TCsvTable> FTable;
+    qint64 FPoolEnd = 0;           // always even
+    TPodBuffer<quint64> FRowEnds;  // of the row being read: end relative to its start << 1 | Latin-1
+    qint64 FRowStart = 0;
+    qint64 FRowOfEnds = -1;  // the row FRowEnds belongs to, or -1
+    qint64 FCellStart = 0;
     qint64 FRow = 0;
     qint64 FCol = 0;
     TState FState = TState::CellStart;

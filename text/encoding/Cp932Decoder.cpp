@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "text/encoding/AsciiRun.h"
 #include "text/encoding/IconvConverter.h"
 
 namespace {
@@ -60,14 +61,6 @@ const TTable& Table() {
 
 }  // namespace
 
-bool TCp932Decoder::IsLead(uchar b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-bool TCp932Decoder::IsTrail(uchar b) {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
-
 char16_t TCp932Decoder::Character(uchar lead, uchar trail) {
     if (!IsLead(lead) || !IsTrail(trail))
         return 0;
@@ -93,6 +86,12 @@ void TCp932Decoder::Decode(QByteArrayView bytes, QString& out) {
     }
     while (i < n) {
         const uchar b = p[i];
+        if (b < 0x80) {
+            const qsizetype run = WidenAsciiRun(p + i, n - i, o);
+            i += run;
+            o += run;
+            continue;
+        }
         const char16_t single = table.Single[b];
         if (single != 0 || b == 0) {
             *o++ = single;

@@ -13,8 +13,8 @@ public:
 
     // The character of a double-byte code, 0 when the page has none.
     static char16_t Character(uchar lead, uchar trail);
-    static bool IsLead(uchar b);
-    static bool IsTrail(uchar b);
+    static bool IsLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+    static bool IsTrail(uchar b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 private:
     int FLead = -1;

@@ -120,6 +120,10 @@ const TChangeSet& ChangeSetOf(char32_t (*fix)(char32_t)) {
 
 }  // namespace
 
+char16_t InboundChar(char16_t c) {
+    return char16_t(InboundOf(c));
+}
+
 bool HasInbound(quint16 codePage) {
     return IsJisOutbound(codePage) || codePage == 1200 || codePage == 1201 || codePage == 65001;
 }

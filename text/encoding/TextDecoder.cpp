@@ -5,15 +5,17 @@
 #include <utility>
 
 #include "platform/SystemCodePage.h"
+#include "text/encoding/AsciiRun.h"
 #include "text/encoding/CodePage.h"
 #include "text/encoding/Cp932Decoder.h"
+#include "text/encoding/EucJpDecoder.h"
 #include "text/encoding/IconvConverter.h"
 #include "text/encoding/Iso2022Jp.h"
 #include "text/encoding/MappingFix.h"
 
 namespace {
 
-enum class TKind { OneToOne, Utf8, Utf16, Cp932, Iconv, Iso2022Jp, Utf8OrCp932, Unsupported };
+enum class TKind { OneToOne, Utf8, Utf16, Cp932, EucJp, Iconv, Iso2022Jp, Utf8OrCp932, Unsupported };
 
 constexpr quint16 OneToOnePage = 65535;
 
@@ -26,9 +28,11 @@ QByteArray MarkOf(quint16 codePage) {
     return TCodePage::GetInstance().GetPreamble(codePage);
 }
 
-// UTF-8 through Qt's decoder, chunk by chunk: a sequence cut by the chunk end waits for the next.
+// UTF-8 chunk by chunk, well-formed sequences here and anything else through Qt's decoder: a
+// sequence cut by the chunk end waits for the next. mappingFix: the inbound JIS X 0208 fix too.
 class TUtf8Decoder {
 public:
+    explicit TUtf8Decoder(bool mappingFix = false) : FFix(mappingFix) {}
     void Decode(QByteArrayView bytes, QString& out) {
         if (!FPending.isEmpty()) {
             const int length = SequenceLength(uchar(FPending[0]));
@@ -68,18 +72,83 @@ private:
         }
         return 0;
     }
-    static void Convert(QByteArrayView bytes, QString& out) {
-        if (bytes.isEmpty())
-            return;
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    void Convert(QByteArrayView bytes, QString& out) const {
+        const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
+        const qsizetype n = bytes.size();
         const qsizetype old = out.size();
-        out.resize(old + decoder.requiredSpace(bytes.size()));
-        QChar* end = decoder.appendToBuffer(out.data() + old, bytes);
-        out.resize(end - out.constData());
+        out.resize(old + n + 1);  // no sequence gives more UTF-16 units than it has bytes
+        char16_t* const start = reinterpret_cast<char16_t*>(out.data()) + old;
+        char16_t* o = start;
+        qsizetype i = 0;
+        while (i < n) {
+            const uchar b = p[i];
+            if (b < 0x80) {
+                const qsizetype run = WidenAsciiRun(p + i, n - i, o);
+                i += run;
+                o += run;
+                continue;
+            }
+            const char32_t c = Sequence(p + i, n - i);
+            if (c != 0) {
+                const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+                if (length == 4) {
+                    *o++ = QChar::highSurrogate(c);
+                    *o++ = QChar::lowSurrogate(c);
+                } else {
+                    *o++ = FFix && c <= 0x301C ? MappingFix::InboundChar(char16_t(c)) : char16_t(c);
+                }
+                i += length;
+                continue;
+            }
+            // Anything unusual goes through Qt's decoder up to the next ASCII byte, which ends a
+            // malformed sequence the same way wherever the text is split.
+            qsizetype j = i + 1;
+            while (j < n && p[j] >= 0x80)
+                ++j;
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            const qsizetype at = o - reinterpret_cast<char16_t*>(out.data());
+            if (decoder.requiredSpace(j - i) > (n - i) + 1)
+                out.resize(out.size() + decoder.requiredSpace(j - i));
+            QChar* end = decoder.appendToBuffer(out.data() + at, bytes.sliced(i, j - i));
+            o = reinterpret_cast<char16_t*>(end);
+            if (FFix) {
+                for (char16_t* f = reinterpret_cast<char16_t*>(out.data()) + at; f < o; ++f)
+                    *f = MappingFix::InboundChar(*f);
+            }
+            i = j;
+        }
+        out.resize(o - reinterpret_cast<char16_t*>(out.data()));
+    }
+    // The character of a well-formed sequence of two to four bytes at p, or 0 for anything else
+    // (bad or cut sequences, surrogates, non-characters), which Qt's decoder then reads.
+    static char32_t Sequence(const uchar* p, qsizetype left) {
+        const uchar b = p[0];
+        if (b >= 0xE0 && b <= 0xEF) {
+            if (left < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+                return 0;
+            const char32_t c = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | char32_t(p[2] & 0x3F);
+            const bool plain =
+                c >= 0x800 && (c < 0xD800 || c > 0xDFFF) && (c < 0xFDD0 || c > 0xFDEF) && c < 0xFFFE;
+            return plain ? c : 0;
+        }
+        if (b >= 0xC2 && b <= 0xDF) {
+            if (left < 2 || (p[1] & 0xC0) != 0x80)
+                return 0;
+            return char32_t(b & 0x1F) << 6 | char32_t(p[1] & 0x3F);
+        }
+        if (b >= 0xF0 && b <= 0xF4) {
+            if (left < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80)
+                return 0;
+            const char32_t c = char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
+                               char32_t(p[2] & 0x3F) << 6 | char32_t(p[3] & 0x3F);
+            return c >= 0x10000 && c <= 0x10FFFF && (c & 0xFFFE) != 0xFFFE ? c : 0;
+        }
+        return 0;
     }
 
     QByteArray FPending;
+    bool FFix;
 };
 
 class TUtf16Decoder {
@@ -135,6 +204,7 @@ struct TTextDecoder::TState {
     TUtf8Decoder Utf8;
     TUtf16Decoder Utf16{false};
     TCp932Decoder Cp932;
+    std::unique_ptr<TEucJpDecoder> Euc;
     std::unique_ptr<TIconvDecoder> Iconv;
     TIso2022JpDecoder Jis;
     QByteArray Buffered;
@@ -158,12 +228,19 @@ TTextDecoder::TTextDecoder(quint16 codePage, bool mappingFix) : FState(std::make
     if (page == OneToOnePage) {
         FState->Kind = TKind::OneToOne;
     } else if (page == 65001) {
+        // The fix goes with the decoding, while the text is in the cache.
         FState->Kind = TKind::Utf8;
+        FState->Utf8 = TUtf8Decoder(FState->Fix);
+        FState->Fix = false;
     } else if (page == 1200 || page == 1201) {
         FState->Kind = TKind::Utf16;
         FState->Utf16 = TUtf16Decoder(page == 1201);
     } else if (page == 932) {
         FState->Kind = TKind::Cp932;
+    } else if (page == 20932) {
+        FState->Euc = std::make_unique<TEucJpDecoder>(FState->Fix);
+        FState->Kind = FState->Euc->IsValid() ? TKind::EucJp : TKind::Unsupported;
+        FState->Fix = false;
     } else if (page >= 50220 && page <= 50222) {
         FState->Kind = TKind::Iso2022Jp;
     } else if (IconvCodePageOf(page, iconvPage)) {
@@ -224,6 +301,9 @@ void TTextDecoder::TState::Feed(QByteArrayView bytes, QString& out) {
         case TKind::Cp932:
             Cp932.Decode(bytes, out);
             break;
+        case TKind::EucJp:
+            Euc->Decode(bytes, out);
+            break;
         case TKind::Iconv:
             Iconv->Decode(bytes, out);
             break;
@@ -248,6 +328,9 @@ void TTextDecoder::TState::End(QString& out) {
             break;
         case TKind::Cp932:
             Cp932.Finish(out);
+            break;
+        case TKind::EucJp:
+            Euc->Finish(out);
             break;
         case TKind::Iconv:
             Iconv->Finish(out);

@@ -137,6 +137,5 @@ void TCsvGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect, 
     if (csv == nullptr || csvRow < 0)
         return;
     // Drawn from the document's own storage: the text lives while the document does.
-    const QStringView cell = csv->GetCellView(csvRow, col - FixedCols());
-    DrawCellText(painter, content, QString::fromRawData(cell.data(), cell.size()), state);
+    DrawCellText(painter, content, TCsv::RawText(csv->GetCellView(csvRow, col - FixedCols())), state);
 }

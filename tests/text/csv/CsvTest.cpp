@@ -183,9 +183,16 @@ TEST(Csv, CellViewsReadTheStoredText) {
     EXPECT_TRUE(csv.GetCellView(2, 0).isEmpty());
     EXPECT_TRUE(csv.GetCellView(0, -1).isEmpty());
     const TCsv copy = csv;
-    const QStringView view = copy.GetCellView(1, 0);
+    const QAnyStringView view = copy.GetCellView(1, 0);
     csv.LoadFromString("x", 0);
     EXPECT_EQ(view, u"d");  // the copy keeps the storage
+
+    // Latin-1 and UTF-16 cells alike as strings; the UTF-16 one shares the storage.
+    csv.LoadFromString(QStringLiteral("ab,日本"), 0);
+    EXPECT_EQ(TCsv::RawText(csv.GetCellView(0, 0)), "ab");
+    const QString shared = TCsv::RawText(csv.GetCellView(0, 1));
+    EXPECT_EQ(shared, QStringLiteral("日本"));
+    EXPECT_EQ(static_cast<const void*>(shared.constData()), csv.GetCellView(0, 1).data());
 }
 
 // One very wide row among many short ones: nothing on the way from the file to the rows of mail
@@ -221,6 +228,21 @@ TEST_F(CsvFile, WideRowCostsNoPadding) {
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("メモリが不足しています。"));
         }
+    }
+}
+
+// Rows longer than 32 KB keep their cell ends in a wider form; Latin-1 and other cells side by side.
+TEST(Csv, LongRowsReadLikeShortOnes) {
+    const QString latin(40'000, u'a');
+    const QString wide(20'000, u'日');
+    for (const QString& first : {latin, wide}) {
+        const QString text = first + ",\u00FC," + wide + ",b\n\"x\ny\",,z\n" + first;
+        TCsv csv;
+        csv.LoadFromString(text, 0);
+        ASSERT_EQ(csv.GetRowSize(), 3);
+        ASSERT_EQ(csv.GetColSize(), 4);
+        EXPECT_EQ(Show(csv.GetCells()),
+                  Show({{first, "\u00FC", wide, "b"}, {"x\ny", "", "z", ""}, {first, "", "", ""}}));
     }
 }
 

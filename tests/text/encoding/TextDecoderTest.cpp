@@ -4,7 +4,10 @@
 
 #include <QRandomGenerator>
 
+#include <QStringDecoder>
+
 #include "text/encoding/IconvConverter.h"
+#include "text/encoding/MappingFix.h"
 #include "text/encoding/StringUtils.h"
 
 namespace {
@@ -86,4 +89,55 @@ TEST(TextDecoder, Cp932TableGivesWhatGlibcGives) {
         glibc.Finish(expected);
         EXPECT_EQ(DecodeInChunks(bytes, 932, random, 3), expected) << bytes.toHex(' ').toStdString();
     }
+}
+
+// The table decoders of EUC-JP and UTF-8 give what the general converters give on the whole
+// input, damage included: glibc's EUC-JP-MS and Qt's UTF-8 decoder, then the inbound fix.
+TEST(TextDecoder, TableDecodersGiveWhatTheConvertersGive) {
+    const auto reference = [](const QByteArray& bytes, quint16 codePage) {
+        QString text;
+        if (codePage == 65001) {
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            text = decoder(bytes);
+        } else {
+            TIconvDecoder decoder("EUC-JP-MS", TByteForm::EucJp, true);
+            decoder.Decode(bytes, text);
+            decoder.Finish(text);
+        }
+        return MappingFix::Inbound(text, codePage);
+    };
+    QRandomGenerator random(20241219);
+    // Lead and trail bytes of both forms, ASCII, and the bytes next to the ranges' ends.
+    const QByteArray alphabet(
+        "\x41\x0A\x80\x8E\x8F\xA0\xA1\xA2\xB0\xC2\xDF\xE0\xE3\xED\xEF\xF0\xF4\xFE\xFF"
+        "\x81\xBF\xBE\x9C\x96",
+        24);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray bytes = round % 2 ? Sample(random) : QByteArray();
+        for (int k = random.bounded(40); k > 0; --k)
+            bytes += alphabet[random.bounded(int(alphabet.size()))];
+        for (const quint16 codePage : {20932, 65001}) {
+            // No mark at the start: the decoder removes it, the reference keeps it.
+            const QByteArray input = bytes.startsWith("\xEF\xBB\xBF") ? "x" + bytes : bytes;
+            const QString expected = reference(input, codePage);
+            ASSERT_EQ(TStringUtils::ToUnicode(input, codePage), expected)
+                << codePage << " " << input.toHex(' ').toStdString();
+            ASSERT_EQ(DecodeInChunks(input, codePage, random, 5), expected)
+                << codePage << " " << input.toHex(' ').toStdString();
+        }
+    }
+    // Every JIS X 0208 and 0212 code and half-width katakana.
+    QByteArray all;
+    for (int lead = 0xA1; lead <= 0xFE; ++lead)
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            all += char(lead);
+            all += char(trail);
+            all += "\x8F";
+            all += char(lead);
+            all += char(trail);
+        }
+    for (int kana = 0xA0; kana <= 0xE0; ++kana)
+        all += QByteArray("\x8E") + char(kana);
+    EXPECT_EQ(TStringUtils::ToUnicode(all, 20932), reference(all, 20932));
 }
