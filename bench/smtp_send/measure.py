@@ -86,7 +86,12 @@ def main():
                           series.spread([a / b for a, b in zip(ours, rates("mimetext"))])))
     ratio_line("Pelmora share of the floor:", [a / b for a, b in zip(ours, floor_mails)], FLOOR_TARGET)
     print("  %-40s %s" % ("SMTP client alone, share of the floor:",
-                          series.spread([a / b for a, b in zip(rates("replay"), floor_mails)])))
+                          series.spread([a / b for a, b in zip(rates("replay"), floor_mails)], "%.2f")))
+    per_mail = {name: series.median([1e6 / r for r in values])
+                for name, values in (("floor", floor_mails), ("replay", rates("replay")), ("ours", ours))}
+    print("  wall time a mail (medians): floor %.1f us, client alone %.1f us, sender %.1f us; making the "
+          "message costs the sender %.1f us" % (per_mail["floor"], per_mail["replay"], per_mail["ours"],
+                                                per_mail["ours"] - per_mail["replay"]))
     ratio_line("plain / STARTTLS:", [a / b for a, b in zip(ours, rates("tls"))], TLS_TARGET, higher=False)
 
 
