@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "mail/mime/IdHeaderCoder.h"
@@ -32,8 +33,10 @@ qsizetype CharLength(QStringView s, qsizetype i) {
 
 // The length of the last line once text follows lineOffset octets.
 qsizetype LineAfter(qsizetype lineOffset, QByteArrayView text) {
-    const qsizetype lineFeed = text.lastIndexOf('\n');
-    return lineFeed < 0 ? lineOffset + text.size() : text.size() - lineFeed - 1;
+    // memrchr: the view's own search goes byte by byte, and this runs for every piece written.
+    const void* lineFeed = text.isEmpty() ? nullptr : memrchr(text.data(), '\n', size_t(text.size()));
+    return lineFeed ? text.size() - (static_cast<const char*>(lineFeed) - text.data()) - 1
+                    : lineOffset + text.size();
 }
 
 // The output with the length of its current line.
