@@ -8,6 +8,7 @@
 #include "ui/common/UiServices.h"
 #include "ui/servers/ConfigSmtpInput.h"
 #include "ui/servers/FormSendMailConfigTest.h"
+#include "ui/template/DialogButtons.h"
 #include "ui_FormConfigSmtp.h"
 
 namespace {
@@ -67,10 +68,8 @@ TFormConfigSmtp::TFormConfigSmtp(QWidget* owner)
     SetHint(FUi->BtnCancel, QStringLiteral("設定を破棄して、元の画面に戻ります。"));
     SetHint(FUi->BtnHelp, QStringLiteral("ヘルプを表示します。"));
 
-    connect(FUi->BtnOk, &QPushButton::clicked, this, GuardedSlot(this, [this] { BtnOkClick(); }));
-    connect(FUi->BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(FUi->BtnHelp, &QPushButton::clicked, this,
-            GuardedSlot(this, [this] { UiServices().ShowHelp(this, HelpContext); }));
+    TDialogButtons::Bind(*this, *FUi->BtnOk, *FUi->BtnCancel, *FUi->BtnHelp, HelpContext,
+                         [this] { return ValidateInput(); });
     connect(FUi->BtnConfigTest, &QPushButton::clicked, this,
             GuardedSlot(this, [this] { BtnConfigTestClick(); }));
     connect(FUi->CheckBoxSmtpAuth, &QCheckBox::toggled, this, [this] { CheckBoxSmtpAuthClick(); });
@@ -135,11 +134,6 @@ bool TFormConfigSmtp::ValidateInput() {
         return true;
     UiServices().MessageDlg(this, texts.join(u'\n'), TMsgDlgType::Warning, TMsgDlgButtons::Ok);
     return false;
-}
-
-void TFormConfigSmtp::BtnOkClick() {
-    if (ValidateInput())
-        accept();
 }
 
 void TFormConfigSmtp::BtnConfigTestClick() {

@@ -27,7 +27,6 @@ public:
 private:
     TConfigSmtpInput Input() const;
     void ShowInput(const TConfigSmtpInput& input);
-    void BtnOkClick();
     void BtnConfigTestClick();
     void CheckBoxSmtpAuthClick();
     void CheckBoxPopBeforeSmtpClick();
