@@ -82,6 +82,8 @@ TEST(FormEditParamTest, StartStateAsksForAColumn) {
     EXPECT_EQ(services.Messages[0].Text, "列を選択して下さい。");
     EXPECT_EQ(services.Messages[0].Type, TMsgDlgType::Warning);
     EXPECT_EQ(services.Messages[0].Buttons, TMsgDlgButtons::Ok);
+    Control<QPushButton>(form, "BitBtn1")->click();
+    EXPECT_EQ(services.HelpTopics, QList<int>{3});
 
     // A column past the document's end selects none, too.
     const TScopedGlobalCsv loaded(TitledCsv, true);
@@ -223,6 +225,23 @@ TEST(FormEditParamTest, StatusLineShowsTheLongHint) {
     QStatusTipEvent tip(width->statusTip());
     QApplication::sendEvent(width, &tip);
     EXPECT_EQ(Control<QStatusBar>(form, "StatusBar1")->currentMessage(), "改行する位置の桁を入力します。");
+}
+
+TEST(FormEditParamTest, TabOrderFollowsTheControls) {
+    TFormEditParam form;
+    QStringList order;
+    QWidget* widget = Control<QWidget>(form, "ComboBoxCol");
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order += widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != nullptr && widget->objectName() != "ComboBoxCol");
+    EXPECT_EQ(order,
+              (QStringList{"ComboBoxCol", "EditDefaultValue", "CheckBoxHanToZen", "CheckBoxTrim",
+                           "CheckBoxDeleteLinefeed", "CheckBoxBreakLine", "EditBreakLineChar", "EditCellHead",
+                           "CheckBoxCellHeadMeta", "EditCellFoot", "CheckBoxCellFootMeta",
+                           "RadioButtonConvertNone", "RadioButtonConvertHtml", "RadioButtonConvertUrl",
+                           "ComboBoxUrlEncodeCharSet", "BtnOk", "BtnCancel", "BitBtn1"}));
 }
 
 TEST(FormEditParamTest, Screenshot) {
