@@ -2,6 +2,7 @@
 // has CR LF line ends only; the address lists the import shows read back as the same mailboxes;
 // and a decoded subject written as encoded words and read again is the same text.
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,19 +71,31 @@ void CheckList(const std::vector<TMailboxText::TMailbox>& parsed, const TMailAdd
 }
 
 // Encoded words of the subject decode to the subject again. Folding is what the reader removes.
-void CheckSubjectRoundTrip(const QString& subject, const QString& charset) {
+void CheckSubjectRoundTrip(const QString& subject) {
     // A word that only looks encoded joins the words beside it when read: the reader's rule.
     if (subject.contains(u'\r') || subject.contains(u'\n') || subject.contains(QLatin1String("=?")))
         return;
     if (!subject.isValidUtf16())
         return;  // a lone surrogate has no UTF-8 form
-    QString again = QString::fromLatin1(IdCoderHeader::EncodeHeader(subject, u"", 'B', charset, 9));
-    again.remove(QStringLiteral("\r\n"));
-    Show("subject", subject);
-    Show("encoded", again);
-    Show("decoded", IdCoderHeader::DecodeHeader(again));
-    // UTF-8 text is read with the JIS X 0208 mapping fix (the wave dash and its kin).
-    Check(IdCoderHeader::DecodeHeader(again) == TStringUtils::MappingFixIn(subject, 65001));
+    for (const QString& charset : {QStringLiteral("UTF-8"), QStringLiteral("ISO-2022-JP")}) {
+        const bool jis = charset != u"UTF-8";
+        // Controls (ESC, SO, SI among them) are no text of an ISO-2022-JP header.
+        if (jis && std::any_of(subject.begin(), subject.end(), [](QChar c) { return c.unicode() < 0x20; }))
+            continue;
+        // Each text as its charset holds it: UTF-8 read with the JIS X 0208 mapping fix (the wave
+        // dash and its kin), ISO-2022-JP as its codec gives the whole text back.
+        const QString expected =
+            jis ? TStringUtils::ToUnicode(TStringUtils::UnicodeToAnsi(subject, 50220), 50220)
+                : TStringUtils::MappingFixIn(subject, 65001);
+        if (expected.contains(QLatin1String("=?")))
+            continue;  // characters the charset lacks became "?"
+        QString again = QString::fromLatin1(IdCoderHeader::EncodeHeader(subject, u"", 'B', charset, 9));
+        again.remove(QStringLiteral("\r\n"));
+        Show("subject", subject);
+        Show("encoded", again);
+        Show("decoded", IdCoderHeader::DecodeHeader(again));
+        Check(IdCoderHeader::DecodeHeader(again) == expected);
+    }
 }
 }  // namespace
 
@@ -102,6 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckList(message.Bcc, info.GetBccMailAddressPair());
     (void)info.GetFromName();
     (void)info.GetFromAddress();
-    CheckSubjectRoundTrip(message.Subject, QStringLiteral("UTF-8"));
+    CheckSubjectRoundTrip(message.Subject);
     return 0;
 }

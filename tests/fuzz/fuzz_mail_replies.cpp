@@ -1,7 +1,8 @@
 // The SMTP and POP3 clients on arbitrary server bytes: whatever the server sends, a client fails
-// only with its own errors, never writes content the server did not invite (354), and counts a
-// mail as sent only on a 2xx reply after the content.
+// only with its own errors, never writes content the server did not invite (354), counts a mail as
+// sent only on a 2xx reply after the content, and a POP3 log-in only on three "+OK" replies.
 #include <QByteArrayList>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -53,13 +54,20 @@ void FuzzSmtp(uint8_t flags, const QByteArray& server) {
     Check(!sent || (contentWritten && HasLineStarting(stream.Read(), "2")));
 }
 
+// A log-in counts only when the greeting, USER and PASS were each answered "+OK".
 void FuzzPop3(const QByteArray& server) {
-    TPop3Client client(std::make_unique<TRawServerStream>(server), TMailTimeouts::Uniform(1000));
+    auto owned = std::make_unique<TRawServerStream>(server);
+    const TRawServerStream& stream = *owned;
+    TPop3Client client(std::move(owned), TMailTimeouts::Uniform(1000));
     try {
         client.Connect(QStringLiteral("pop.example.jp"), 110, QStringLiteral("user"), QStringLiteral("pass"));
-        client.Disconnect();
     } catch (const EIdException&) {
+        return;
     }
+    const QByteArrayList read = stream.Read();
+    Check(read.size() >= 3 && std::all_of(read.begin(), read.begin() + 3,
+                                          [](const QByteArray& line) { return line.startsWith("+OK"); }));
+    client.Disconnect();
 }
 }  // namespace
 
