@@ -50,27 +50,3 @@ void SetHint(QAction* action, const QString& hint) {
 void ShowStatusTips(QWidget& window, QStatusBar& statusBar) {
     window.installEventFilter(new TStatusTipFilter(statusBar));
 }
-
-namespace {
-
-class TStatusTipRelay : public QObject {
-public:
-    TStatusTipRelay(QWidget* window, QStatusBar* statusLine) : QObject(window), FStatusLine(statusLine) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::StatusTip) {
-            FStatusLine->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QStatusBar* FStatusLine;
-};
-
-}  // namespace
-
-void ShowStatusTipsIn(QWidget* window, QStatusBar* statusLine) {
-    window->installEventFilter(new TStatusTipRelay(window, statusLine));
-}

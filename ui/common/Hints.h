@@ -20,7 +20,3 @@ void SetHint(QAction* action, const QString& hint);
 // Shows the status tips of the window's controls on its own status line (a dialog has no main
 // window's bar to show them).
 void ShowStatusTips(QWidget& window, QStatusBar& statusBar);
-
-// Shows the status tips of window's controls and actions in its own status line (dialogs have no
-// main window to do it for them).
-void ShowStatusTipsIn(QWidget* window, QStatusBar* statusLine);

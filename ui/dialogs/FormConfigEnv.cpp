@@ -57,7 +57,7 @@ TFormConfigEnv::TFormConfigEnv(QWidget* owner)
         FUi->ValueListEditorFont->setItem(row, 0, new QTableWidgetItem(rows[row]));
         FUi->ValueListEditorFont->setItem(row, 1, new QTableWidgetItem());
     }
-    ShowStatusTipsIn(this, FUi->StatusBar1);
+    ShowStatusTips(*this, *FUi->StatusBar1);
     SetHint(FUi->BtnHelp, QStringLiteral("ヘルプを表示します。"));
 
     FUi->CheckBoxStartingRestoredFormSize->setChecked(FConfigFile.GetStartingRestoredFormSize());

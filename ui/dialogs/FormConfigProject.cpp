@@ -28,7 +28,7 @@ TFormConfigProject::TFormConfigProject(QWidget* owner)
             QStringLiteral("SMTPサーバーへの接続に失敗した時に再試行を行う回数を指定します。"));
     SetHint(FUi->BtnOk, QStringLiteral("設定を登録して、元の画面に戻ります。"));
     SetHint(FUi->BtnCancel, QStringLiteral("設定を破棄して、元の画面に戻ります。"));
-    ShowStatusTipsIn(this, FUi->StatusBar1);
+    ShowStatusTips(*this, *FUi->StatusBar1);
     connect(FUi->BtnConfigSmtp, &QPushButton::clicked, this,
             GuardedSlot(this, [this] { BtnConfigSmtpClick(); }));
     connect(FUi->BtnOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -42,7 +42,7 @@ TFormConfigShowSendMialLog::TFormConfigShowSendMialLog(QWidget* owner, QString l
             [this](const QPoint& at) { FPopupMenuRichEditLog->popup(FUi->RichEditLog->mapToGlobal(at)); });
     connect(FUi->ListBoxFile->selectionModel(), &QItemSelectionModel::currentChanged, this,
             GuardedSlot(this, [this] { ListBoxFileClick(); }));
-    ShowStatusTipsIn(this, FUi->StatusBar1);
+    ShowStatusTips(*this, *FUi->StatusBar1);
     FUi->RichEditLog->clear();
 }
 

@@ -27,7 +27,7 @@ TFormMakeAutoExecBatchFile::TFormMakeAutoExecBatchFile(QWidget* owner)
             GuardedSlot(this, [this] { ActionFileMakeExecute(); }));
     connect(FUi->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(FUi->BtnHelp, &QPushButton::clicked, this, [this] { UiServices().ShowHelp(this, HelpContext); });
-    ShowStatusTipsIn(this, FUi->StatusBar1);
+    ShowStatusTips(*this, *FUi->StatusBar1);
 }
 
 TFormMakeAutoExecBatchFile::~TFormMakeAutoExecBatchFile() = default;

@@ -1,0 +1,183 @@
+#include "ui/dialogs/FormSendMailTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "mail/project/ConfigFile.h"
+#include "mail/project/NamedMailServerConfig.h"
+#include "mail/project/NamedMailServerConfigList.h"
+#include "mail/project/Project.h"
+#include "support/Peers.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedXdgHome.h"
+#include "support/TestFiles.h"
+#include "support/ui/TestUiServices.h"
+#include "support/ui/WindowTest.h"
+#include "ui/dialogs/FormSendMailAddressList.h"
+#include "ui/dialogs/MailAddressEditor.h"
+#include "ui/sendrun/FormSendMail.h"
+
+namespace {
+
+class FormSendMailTestTest : public testing::Test {
+protected:
+    void SetUp() override {
+        TConfigFile::Clear();
+        TConfigFile::GetInstance().SetSendCancelSecond(0);
+        TConfigFile::GetInstance().SetLogAutoSaveDir(FHome.Path(QStringLiteral("LOG")));
+        FAttachment = FHome.Path(QStringLiteral("案内 資料.txt"));
+        WriteTestFile(FAttachment, QByteArray("資料\r\n"));
+        FMail = EMail::CreateMailData();
+        FMail->SetFrom(
+            EMail::CreateMailAddressPair(QStringLiteral("事務局"), QStringLiteral("office@example.jp")));
+        FMail->AddRecipients(QStringLiteral("山田 太郎"), QStringLiteral("yamada@example.jp"));
+        FMail->SetSubject(QStringLiteral("【ご案内】説明会"));
+        FMail->SetBody(QStringLiteral("山田 太郎 様\r\n説明会のご案内です。\r\n"));
+        FMail->AddAttached(EMail::CreateMailDataAttached(FAttachment, QStringLiteral("資料.txt")));
+        FMail->AddHeader(QStringLiteral("X-Campaign"), QStringLiteral("spring"));
+    }
+    void TearDown() override { TConfigFile::Clear(); }
+
+    ScopedXdgHome FHome;
+    TTestUiServices FServices;
+    TProject FProject;
+    IMailDataPtr FMail;
+    QString FAttachment;
+};
+
+TEST_F(FormSendMailTestTest, WithoutAServerTheSendOpensTheServerListAndSendsNothing) {
+    TFormSendMailTest window(nullptr);
+    window.SetProject(FProject);
+    window.SetMailData(*FMail);
+    EXPECT_EQ(Control<QLineEdit>(window, "EditTo")->text(),
+              QStringLiteral("\"山田 太郎\" <yamada@example.jp>"));
+    auto* attached = Control<QTreeWidget>(window, "ListViewAttached");
+    ASSERT_EQ(attached->topLevelItemCount(), 1);
+    EXPECT_EQ(attached->topLevelItem(0)->text(0), QStringLiteral("資料.txt"));
+    EXPECT_EQ(attached->topLevelItem(0)->text(1), FAttachment);
+    SaveScreenshot(window);
+
+    FServices.AnswerMessage(TModalResult::Ok);
+    FServices.AnswerDialog([](QDialog& servers) {
+        servers.reject();
+        return servers.result();
+    });
+    Control<QAction>(window, "ActionMailSend")->trigger();
+    EXPECT_EQ(FServices.Messages[0].Text, QStringLiteral("メールサーバーが設定されていません。"));
+    EXPECT_EQ(FServices.Dialogs, QStringList{QStringLiteral("TFormConfigSmtpList")});
+}
+
+TEST_F(FormSendMailTestTest, AttachmentsAreEditedWithoutTagsAndDeletedOnYes) {
+    TFormSendMailTest window(nullptr);
+    window.SetProject(FProject);
+    window.SetMailData(*FMail);
+    auto* attached = Control<QTreeWidget>(window, "ListViewAttached");
+    auto* update = Control<QAction>(window, "ActionAttachedUpdate");
+    EXPECT_FALSE(update->isEnabled());
+    const QString other = FHome.Path(QStringLiteral("other.pdf"));
+    WriteTestFile(other, QByteArray("%PDF"));
+    FServices.AnswerDialog([&](QDialog& edit) {
+        EXPECT_TRUE(edit.findChildren<QPushButton*>(QStringLiteral("BtnPathTag")).isEmpty());
+        Control<QLineEdit>(edit, "EditPath")->setText(other);
+        Control<QLineEdit>(edit, "EditName")->setText(QStringLiteral("別紙.pdf"));
+        Control<QPushButton>(edit, "BtnOk")->click();
+        return edit.result();
+    });
+    Control<QAction>(window, "ActionAttachedInsert")->trigger();
+    ASSERT_EQ(attached->topLevelItemCount(), 2);
+    EXPECT_EQ(window.GetAttached(1)->GetName(), QStringLiteral("別紙.pdf"));
+
+    attached->setCurrentItem(attached->topLevelItem(0));
+    EXPECT_TRUE(update->isEnabled());
+    FServices.AnswerMessage(TModalResult::No);
+    FServices.AnswerMessage(TModalResult::Yes);
+    Control<QAction>(window, "ActionAttachedDelete")->trigger();
+    EXPECT_EQ(attached->topLevelItemCount(), 2);
+    Control<QAction>(window, "ActionAttachedDelete")->trigger();
+    EXPECT_EQ(attached->topLevelItemCount(), 1);
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_FALSE(Control<QAction>(window, "ActionAttachedDelete")->isEnabled());
+}
+
+TEST_F(FormSendMailTestTest, TheAddressTableDropsRowsWithoutAnAddressAndAddsRowsByKey) {
+    TFormSendMailAddressList dialog(nullptr);
+    dialog.SetAddressText(QStringLiteral("山田 太郎 <yamada@example.jp>, suzuki@example.jp"));
+    auto* editor = Control<TMailAddressEditor>(dialog, "MailAddressEditor");
+    ASSERT_EQ(editor->rowCount(), 2);
+    EXPECT_EQ(editor->Name(0), QStringLiteral("山田 太郎"));
+    dialog.show();
+    editor->setFocus();
+    editor->setCurrentCell(0, 0);
+    QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(editor->currentRow(), 1);
+    QTest::keyClick(editor, Qt::Key_Down);
+    ASSERT_EQ(editor->rowCount(), 3);
+    EXPECT_EQ(editor->currentRow(), 2);
+    // The new row has no address: Down and Insert add nothing more.
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_Insert);
+    EXPECT_EQ(editor->rowCount(), 3);
+    editor->item(2, 0)->setText(QStringLiteral("名前だけ"));
+    editor->setCurrentCell(0, 1);
+    QTest::keyClick(editor, Qt::Key_Insert);
+    ASSERT_EQ(editor->rowCount(), 4);
+    editor->item(0, 1)->setText(QStringLiteral("first@example.jp"));
+    SaveScreenshot(dialog);
+    EXPECT_EQ(dialog.GetAddressText(),
+              QStringLiteral("first@example.jp, \"山田 太郎\" <yamada@example.jp>, suzuki@example.jp"));
+}
+
+TEST_F(FormSendMailTestTest, TheEditedMailGoesOutWithoutTheTemplatesExtraHeaders) {
+    QTemporaryDir spool;
+    TPeer peer({PeerScript(QStringLiteral("smtp_peer.py")), QStringLiteral("--spool"), spool.path()});
+    auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用"));
+    server->SetSmtpServer(QStringLiteral("localhost"));
+    server->SetSmtpServerPort(peer.Port());
+    FProject.GetNamedMailServerConfigList().Add(std::move(server));
+    FProject.GetNamedMailServerConfigList().SetItemIndex(0);
+    TConfigFile::GetInstance().SetSendMailConfirmDialog(true);
+
+    TFormSendMailTest window(nullptr);
+    window.SetProject(FProject);
+    window.SetMailData(*FMail);
+    Control<QLineEdit>(window, "EditTo")->setText(QStringLiteral("テスト担当 <tester@example.jp>"));
+    Control<QLineEdit>(window, "EditSubject")->setText(QStringLiteral("【テスト】説明会"));
+    FServices.AnswerMessage(TModalResult::Ok);  // the confirmation
+    FServices.AnswerMessage(TModalResult::Ok);  // the run's closing message
+    FServices.AnswerDialog([](QDialog& dialog) {
+        auto& run = static_cast<TFormSendMail&>(dialog);
+        run.show();
+        EXPECT_TRUE(WaitUntil([&] { return run.IsFinished(); }, 30000));
+        EXPECT_TRUE(run.IsSendSucceeded());
+        run.close();
+        return int(QDialog::Accepted);
+    });
+    Control<QAction>(window, "ActionMailSend")->trigger();
+    EXPECT_EQ(FServices.Messages[0].Text, QStringLiteral("メールを送信します。"));
+
+    const QJsonObject mail = ParseMail(spool.filePath(QStringLiteral("1.eml")));
+    EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), QStringLiteral("【テスト】説明会"));
+    EXPECT_EQ(mail.value(QStringLiteral("to")).toArray(),
+              (QJsonArray{QJsonArray{QStringLiteral("テスト担当"), QStringLiteral("tester@example.jp")}}));
+    EXPECT_EQ(mail.value(QStringLiteral("body")).toString(),
+              QStringLiteral("山田 太郎 様\n説明会のご案内です。\n"));
+    ASSERT_EQ(mail.value(QStringLiteral("attachments")).toArray().size(), 1);
+    EXPECT_EQ(mail.value(QStringLiteral("attachments"))
+                  .toArray()[0]
+                  .toObject()
+                  .value(QStringLiteral("filename"))
+                  .toString(),
+              QStringLiteral("資料.txt"));
+    EXPECT_FALSE(mail.value(QStringLiteral("headers")).toObject().contains(QStringLiteral("X-Campaign")));
+}
+
+}  // namespace
