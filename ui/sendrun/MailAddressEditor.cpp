@@ -1,4 +1,4 @@
-#include "ui/dialogs/MailAddressEditor.h"
+#include "ui/sendrun/MailAddressEditor.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "ui/dialogs/FormSendMailTest.h"
+#include "ui/sendrun/FormSendMailTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@
 #include "support/TestFiles.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
-#include "ui/dialogs/FormSendMailAddressList.h"
-#include "ui/dialogs/MailAddressEditor.h"
+#include "ui/sendrun/FormSendMailAddressList.h"
+#include "ui/sendrun/MailAddressEditor.h"
 #include "ui/sendrun/FormSendMail.h"
 
 namespace {

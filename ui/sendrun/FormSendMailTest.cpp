@@ -1,4 +1,4 @@
-#include "ui/dialogs/FormSendMailTest.h"
+#include "ui/sendrun/FormSendMailTest.h"
 
 #include "mail/merge/CsvMailMaker.h"
 #include "mail/model/MailAddressPair.h"
@@ -10,7 +10,7 @@
 #include "ui/common/Hints.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/common/UiServices.h"
-#include "ui/dialogs/FormSendMailAddressList.h"
+#include "ui/sendrun/FormSendMailAddressList.h"
 #include "ui/sendrun/FormSendMail.h"
 #include "ui/servers/FormConfigSmtpList.h"
 #include "ui/template/FormConfigMailAttachedEdit.h"

@@ -1,9 +1,9 @@
-#include "ui/dialogs/FormSendMailAddressList.h"
+#include "ui/sendrun/FormSendMailAddressList.h"
 
 #include "mail/model/MailAddressPair.h"
 #include "ui/common/Hints.h"
 #include "ui/common/UiServices.h"
-#include "ui/dialogs/MailAddressEditor.h"
+#include "ui/sendrun/MailAddressEditor.h"
 #include "ui_FormSendMailAddressList.h"
 
 TFormSendMailAddressList::TFormSendMailAddressList(QWidget* owner)
