@@ -46,6 +46,8 @@ public:
                int batchSize);
     bool IsSendSucceeded() const { return FRun->IsSendSucceeded(); }
     bool IsFinished() const { return FRun->IsFinished(); }
+    // The positions in the mails of Setup that were sent.
+    const std::vector<int>& GetSuccess() const { return FRun->GetSuccess(); }
 
     // One line of the protocol log: the pane and the ".LOG" file.
     void AddLog(const QString& line) override;

@@ -39,14 +39,23 @@ int TSendMailListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TSendMailListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() ? 0 : MailColumnCount;
 }
 
 QVariant TSendMailListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole || index.row() >= rowCount())
         return {};
-    const IMailData& mail = *FMails[size_t(MailIndex(index.row()))].second;
-    switch (index.column()) {
+    return MailColumnText(*FMails[size_t(MailIndex(index.row()))].second, index.column());
+}
+
+QVariant TSendMailListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return section >= 0 && section < MailColumnCount ? MailColumnTitle(section) : QVariant();
+}
+
+QString TSendMailListModel::MailColumnText(const IMailData& mail, int column) {
+    switch (column) {
         case 0:
             return mail.GetFrom() ? mail.GetFrom()->GetText() : QString();
         case 1:
@@ -56,10 +65,8 @@ QVariant TSendMailListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant TSendMailListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
+QString TSendMailListModel::MailColumnTitle(int column) {
     static const QString titles[] = {QStringLiteral("差出人"), QStringLiteral("宛先"),
                                      QStringLiteral("件名")};
-    return section >= 0 && section < 3 ? titles[section] : QVariant();
+    return titles[column];
 }

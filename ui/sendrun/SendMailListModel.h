@@ -26,6 +26,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // The texts of a listed mail, as every list of built mails shows them: 0 sender, 1 To, 2 subject.
+    static constexpr int MailColumnCount = 3;
+    static QString MailColumnText(const IMailData& mail, int column);
+    static QString MailColumnTitle(int column);
+
 private:
     template <class C>
     void SyncWith(const C& entries);

@@ -1,0 +1,66 @@
+#include "ui/sendrun/MailPreviewBuild.h"
+
+#include "mail/merge/CsvMailMaker.h"
+
+void TMailPreviewBuild::Clear() {
+    FMails.clear();
+    FPendingLog.clear();
+    FPosition = 0;
+    FCount = 0;
+    FShownCount = -1;
+    FShownOnce = false;
+    FComplete = false;
+}
+
+bool TMailPreviewBuild::Run(TCsvMailMaker& maker) {
+    Clear();
+    FCancelled = false;
+    FBuilding = true;
+    try {
+        FCount = maker.GetSize();
+        FMails.reserve(size_t(FCount));
+        bool goOn = PumpAndGoOn(true);
+        for (int i = 0; goOn && i < FCount; ++i) {
+            FPosition = i + 1;
+            Show(false);
+            if (!(goOn = PumpAndGoOn(false)))
+                break;
+            FMails.push_back(maker.At(i));
+            if (QString log = maker.GetLog(); !log.isEmpty())
+                FPendingLog << std::move(log);
+        }
+        FComplete = goOn;
+    } catch (...) {
+        FBuilding = false;
+        Show(true);
+        throw;
+    }
+    FBuilding = false;
+    Show(true);
+    return FComplete;
+}
+
+bool TMailPreviewBuild::PumpAndGoOn(bool force) {
+    if (force || FHost.MonotonicMs() - FLastPumpMs >= PumpMs) {
+        FHost.Pump();
+        FLastPumpMs = FHost.MonotonicMs();
+    }
+    return !FCancelled;
+}
+
+void TMailPreviewBuild::Show(bool force) {
+    const qint64 now = FHost.MonotonicMs();
+    if (!force && FShownOnce && now - FLastShowMs < ProgressMs)
+        return;
+    FShownOnce = true;
+    FLastShowMs = now;
+    // A complete build hides its progress; only a build that goes on or stopped shows where it is.
+    if (!FComplete && FPosition > 0)
+        FHost.ShowProgress(FPosition, FCount);
+    if (!FPendingLog.isEmpty())
+        FHost.AddLogEntries(std::exchange(FPendingLog, {}));
+    if (const int count = int(FMails.size()); count != FShownCount) {
+        FShownCount = count;
+        FHost.ShowMailCount(count);
+    }
+}

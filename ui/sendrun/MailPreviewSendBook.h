@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "mail/model/MailData.h"
+
+// Which built mails of a preview went out in its send runs, so that sending all again sends only
+// the rest: a mail counts as sent once a run reported it sent, whatever later runs do.
+class TMailPreviewSendBook {
+public:
+    // A new build: nothing of it was sent.
+    void Reset(size_t mailCount);
+    // The mails not sent yet, in build order, for the next run.
+    std::vector<TRowMailData> Unsent(const std::vector<TRowMailData>& mails);
+    // The run over the last Unsent list sent these of it (positions in that list).
+    void MarkSent(const std::vector<int>& sentPositions);
+    size_t SentCount() const { return FSentCount; }
+
+private:
+    std::vector<bool> FSent;
+    // The mail index of each entry of the last Unsent list.
+    std::vector<size_t> FOffered;
+    size_t FSentCount = 0;
+};
