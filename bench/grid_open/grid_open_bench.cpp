@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QPixmap>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "text/csv/GlobalCsv.h"
 #include "ui/common/ApplicationSetup.h"
@@ -42,13 +44,18 @@ double Ms(QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Lets the grid lay out, then paints all of it; milliseconds of the paint.
-double Paint(TCsvGrid& grid) {
+// Lets the grid lay out, then paints all of it; milliseconds of the paint, the median of `times`.
+double Paint(TCsvGrid& grid, int times = 5) {
     QApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
-    const QPixmap picture = grid.grab();
-    return picture.isNull() ? -1 : Ms(timer);
+    std::vector<double> paints;
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QPixmap picture = grid.grab();
+        paints.push_back(picture.isNull() ? -1 : Ms(timer));
+    }
+    std::sort(paints.begin(), paints.end());
+    return paints[paints.size() / 2];
 }
 
 // Runs a grid operation with the layout it causes; milliseconds.
@@ -103,8 +110,9 @@ int main(int argc, char* argv[]) {
     const double document = ResidentMiB() - before;
     timer.restart();
     grid.ReloadCsv();
-    const double firstPaint = Paint(grid);
+    const double firstPaint = Paint(grid, 1);
     const double reload = Ms(timer);
+    const double gridReady = ResidentMiB() - before;
     const double ready = load + reload;
 
     const double checkAll = Time([&] { grid.SetAllChecked(true); });
@@ -124,10 +132,11 @@ int main(int argc, char* argv[]) {
         "rows %d load_alone_ms %.1f load_ms %.1f reload_paint_ms %.1f ready_ms %.1f first_paint_ms %.2f "
         "check_all_ms %.2f "
         "checked_view_ms %.2f unchecked_view_ms %.2f all_view_ms %.2f paint_top_ms %.2f "
-        "paint_middle_ms %.2f paint_last_ms %.2f document_mib %.1f grid_mib %.1f peak_mib %.1f "
+        "paint_middle_ms %.2f paint_last_ms %.2f document_mib %.1f grid_ready_mib %.1f grid_mib %.1f "
+        "peak_mib %.1f "
         "last_row %d\n",
         rows, loadAlone, load, reload, ready, firstPaint, checkAll, checkedView, uncheckedView, allView,
-        paintTop, paintMiddle, paintLast, document, withGrid - document, PeakMiB(),
+        paintTop, paintMiddle, paintLast, document, gridReady - document, withGrid - document, PeakMiB(),
         grid.GetCsvRow(grid.RowCount() - 1));
     return 0;
 }

@@ -47,7 +47,8 @@ def main():
                       ("paint_middle_ms", "paint in the middle, ms"), ("paint_last_ms", "paint at the last row, ms")]:
         line(name, col(key), "< 16", series.verdict(series.median(col(key)), 16, higher_is_better=False), "%.2f")
     line("document, MiB", col("document_mib"), "", "")
-    line("added by the grid, MiB", col("grid_mib"), "", "")
+    line("added by the grid when ready, MiB", col("grid_ready_mib"), "", "")
+    line("added by the grid at the end, MiB", col("grid_mib"), "", "")
     line("  share of the document", grid_share, "<= 0.10",
          series.verdict(series.median(grid_share), 0.10, higher_is_better=False), "%.3f")
     line("process peak, MiB", col("process_peak_mib"), "", "")

@@ -17,6 +17,9 @@ TCsvGrid::TCsvGrid(QWidget* owner) : TDrawGrid(owner) {
 }
 
 void TCsvGrid::ApplyRows(bool resetSizes) {
+    // The position numbers fit however many rows there are.
+    const int digits = fontMetrics().horizontalAdvance(QString::number(std::max(FRows.GetViewCount(), 1)));
+    FNumberColWidth = std::max(DefaultColWidth(), digits + 8);
     SetGridSize(FRows.ColCount(), FRows.RowCount(), TCsvGridRows::FixedCols, FRows.FixedRows(), resetSizes);
 }
 
@@ -89,11 +92,7 @@ QString TCsvGrid::GetColumnTitle(int index) {
 }
 
 int TCsvGrid::FixedColWidth(int col) const {
-    if (col == 0)
-        return CheckColWidth;
-    // The position numbers fit however many rows there are.
-    const int digits = fontMetrics().horizontalAdvance(QString::number(std::max(GetViewCount(), 1)));
-    return std::max(DefaultColWidth(), digits + 8);
+    return col == 0 ? CheckColWidth : FNumberColWidth;
 }
 
 bool TCsvGrid::MouseDown(Qt::MouseButton, int col, int row) {

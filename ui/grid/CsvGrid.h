@@ -54,4 +54,5 @@ private:
     void ChangeRows(const std::function<void()>& change);
 
     TCsvGridRows FRows;
+    int FNumberColWidth = 0;
 };

@@ -1,10 +1,24 @@
 #include "ui/grid/CsvGridRows.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "text/csv/Csv.h"
 #include "text/csv/CsvUtility.h"
 #include "text/csv/GlobalCsv.h"
+
+namespace {
+
+constexpr int WordsPerBlock = 8;
+
+// The position of the n-th (from 0) set bit of a word that has more than n.
+int NthSetBit(std::uint64_t word, int n) {
+    for (; n > 0; --n)
+        word &= word - 1;
+    return std::countr_zero(word);
+}
+
+}  // namespace
 
 TCsvGridRows::TCsvGridRows() {
     Clear();
@@ -15,7 +29,9 @@ void TCsvGridRows::Clear() {
     FChecked.clear();
     FCheckedCount = 0;
     FViewIsAll = false;
-    FView.clear();
+    FViewBits.clear();
+    FViewRank.clear();
+    FViewSize = 0;
     FViewCount = 0;
     FSeparateTitleRow = false;
     FColCount = 1 + FixedCols;
@@ -26,7 +42,7 @@ void TCsvGridRows::Reload(const TCsv* csv) {
     if (csv == nullptr)
         return;
     FDocumentRows = csv->GetRowSize();
-    FChecked.assign(FDocumentRows, false);
+    FChecked.assign((std::size_t(FDocumentRows) + 63) / 64, 0);
     FColCount = std::min(std::max(csv->GetColSize(), 1), TCsvUtility::MAX_COL_COUNT) + FixedCols;
     RebuildView();
 }
@@ -36,39 +52,51 @@ void TCsvGridRows::SetViewRowType(int viewType) {
     RebuildView();
 }
 
-bool TCsvGridRows::Passes(int csvRow) const {
-    switch (FViewType) {
-        case vrChecked:
-            return FChecked[csvRow];
-        case vrUnchecked:
-            return !FChecked[csvRow];
-        default:
-            return true;
-    }
-}
-
 void TCsvGridRows::RebuildView() {
-    FView.clear();
+    FViewBits.clear();
+    FViewRank.clear();
     FViewIsAll = FViewType != vrChecked && FViewType != vrUnchecked;
-    if (!FViewIsAll) {
-        FView.reserve(FViewType == vrChecked ? FCheckedCount : FDocumentRows - FCheckedCount);
-        for (int r = 0; r < FDocumentRows; ++r) {
-            if (Passes(r))
-                FView.push_back(r);
+    if (FViewIsAll) {
+        FViewSize = FDocumentRows;
+    } else {
+        FViewBits = FChecked;
+        if (FViewType == vrUnchecked) {
+            for (std::uint64_t& word : FViewBits)
+                word = ~word;
+            if (FDocumentRows % 64 != 0)
+                FViewBits.back() &= (std::uint64_t(1) << (FDocumentRows % 64)) - 1;
         }
-        FView.shrink_to_fit();
+        FViewRank.reserve(FViewBits.size() / WordsPerBlock + 1);
+        int passed = 0;
+        for (std::size_t w = 0; w < FViewBits.size(); ++w) {
+            if (w % WordsPerBlock == 0)
+                FViewRank.push_back(passed);
+            passed += std::popcount(FViewBits[w]);
+        }
+        FViewSize = passed;
     }
     UpdateRowCount();
 }
 
 int TCsvGridRows::ViewSize() const {
-    return FViewIsAll ? FDocumentRows : int(FView.size());
+    return FViewSize;
 }
 
 int TCsvGridRows::ViewEntry(int i) const {
-    if (i < 0 || i >= ViewSize())
+    if (i < 0 || i >= FViewSize)
         return -1;
-    return FViewIsAll ? i : FView[i];
+    if (FViewIsAll)
+        return i;
+    // The last block that starts at or before entry i, then its words.
+    const auto block = std::upper_bound(FViewRank.begin(), FViewRank.end(), i) - FViewRank.begin() - 1;
+    int before = FViewRank[block];
+    for (std::size_t w = std::size_t(block) * WordsPerBlock; w < FViewBits.size(); ++w) {
+        const int count = std::popcount(FViewBits[w]);
+        if (i < before + count)
+            return int(w * 64) + NthSetBit(FViewBits[w], i - before);
+        before += count;
+    }
+    return -1;
 }
 
 void TCsvGridRows::UpdateRowCount() {
@@ -88,11 +116,11 @@ int TCsvGridRows::GetCsvRow(int gridRow) const {
 }
 
 void TCsvGridRows::SetCheckedRows(const QList<int>& rows) {
-    std::fill(FChecked.begin(), FChecked.end(), false);
+    std::fill(FChecked.begin(), FChecked.end(), 0);
     FCheckedCount = 0;
     for (const int r : rows) {
-        if (r >= 0 && r < FDocumentRows && !FChecked[r]) {
-            FChecked[r] = true;
+        if (r >= 0 && r < FDocumentRows && !Bit(FChecked, r)) {
+            FChecked[r >> 6] |= std::uint64_t(1) << (r & 63);
             ++FCheckedCount;
         }
     }
@@ -102,9 +130,12 @@ void TCsvGridRows::SetCheckedRows(const QList<int>& rows) {
 QList<int> TCsvGridRows::GetCheckedRows() const {
     QList<int> rows;
     rows.reserve(FCheckedCount);
-    for (int r = FTitle ? 1 : 0; r < FDocumentRows; ++r) {
-        if (FChecked[r])
-            rows.append(r);
+    for (std::size_t w = 0; w < FChecked.size(); ++w) {
+        for (std::uint64_t word = FChecked[w]; word != 0; word &= word - 1) {
+            const int r = int(w * 64) + std::countr_zero(word);
+            if (r > 0 || !FTitle)
+                rows.append(r);
+        }
     }
     return rows;
 }
@@ -114,22 +145,22 @@ bool TCsvGridRows::HasCheckedRows() const {
 }
 
 void TCsvGridRows::SetAllChecked(bool checked) {
-    std::fill(FChecked.begin(), FChecked.end(), false);
+    std::fill(FChecked.begin(), FChecked.end(), 0);
     FCheckedCount = 0;
     if (!checked)
         return;
     if (FViewIsAll) {
-        std::fill(FChecked.begin(), FChecked.end(), true);
-        FCheckedCount = FDocumentRows;
-        return;
+        std::fill(FChecked.begin(), FChecked.end(), ~std::uint64_t(0));
+        if (FDocumentRows % 64 != 0)
+            FChecked.back() = (std::uint64_t(1) << (FDocumentRows % 64)) - 1;
+    } else {
+        FChecked = FViewBits;
     }
-    for (const int r : FView)
-        FChecked[r] = true;
-    FCheckedCount = int(FView.size());
+    FCheckedCount = FViewSize;
 }
 
 bool TCsvGridRows::IsCsvRowChecked(int csvRow) const {
-    return csvRow >= 0 && csvRow < FDocumentRows && FChecked[csvRow];
+    return csvRow >= 0 && csvRow < FDocumentRows && Bit(FChecked, csvRow);
 }
 
 bool TCsvGridRows::IsRowChecked(int gridRow) const {
@@ -138,8 +169,8 @@ bool TCsvGridRows::IsRowChecked(int gridRow) const {
 
 void TCsvGridRows::SetRowChecked(int gridRow, bool checked) {
     const int r = GetCsvRow(gridRow);
-    if (r < 0 || r >= FDocumentRows || FChecked[r] == checked)
+    if (r < 0 || r >= FDocumentRows || Bit(FChecked, r) == checked)
         return;
-    FChecked[r] = checked;
+    FChecked[r >> 6] ^= std::uint64_t(1) << (r & 63);
     FCheckedCount += checked ? 1 : -1;
 }

@@ -50,18 +50,24 @@ private:
     // Entry i of the view: a document row index.
     int ViewEntry(int i) const;
     int ViewSize() const;
-    bool Passes(int csvRow) const;
+    static bool Bit(const std::vector<std::uint64_t>& bits, int row) {
+        return (bits[row >> 6] >> (row & 63)) & 1;
+    }
 
     bool FTitle = false;
     int FDocumentRows = 0;  // rows of the document at the last reload
     int FColCount = 3;
     // One bit per document row, and how many are set.
-    std::vector<bool> FChecked;
+    std::vector<std::uint64_t> FChecked;
     int FCheckedCount = 0;
     int FViewType = vrAll;
-    // The all-rows view is every document row and holds no list.
+    // The all-rows view is every document row and holds nothing. The others hold which rows passed
+    // when the view was built, one bit per row, and the count of passing rows before every block
+    // of words, so that the i-th entry is found without a list of row indexes.
     bool FViewIsAll = false;
-    std::vector<std::int32_t> FView;
+    std::vector<std::uint64_t> FViewBits;
+    std::vector<std::int32_t> FViewRank;
+    int FViewSize = 0;
     int FViewCount = 0;
     bool FSeparateTitleRow = false;
 };

@@ -163,8 +163,7 @@ void TDrawGrid::DrawCellText(QPainter& painter, const QRect& content, const QStr
         return;
     const bool selected = (state & TGridDrawStateFlag::gdSelected) && !(state & TGridDrawStateFlag::gdFixed);
     painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter.setClipRect(content, Qt::IntersectClip);
-    // Plain text: no mnemonics, no tab expansion into columns of the text.
+    // Plain text, clipped to the content: no mnemonics, no tab stops.
     painter.drawText(content, int(alignment), text);
 }
 

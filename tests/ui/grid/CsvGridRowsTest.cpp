@@ -92,6 +92,33 @@ TEST(CsvGridRowsTest, ChecksChangeTheViewOnlyWhenRebuilt) {
     EXPECT_EQ(rows.GetCheckedRows(), (QList<int>{0, 1, 2}));
 }
 
+TEST(CsvGridRowsTest, ViewsOfALongDocumentListEveryPassingRow) {
+    // Past several blocks of rows, with a partial last word.
+    const int count = 1500;
+    QString text;
+    for (int r = 0; r < count; ++r)
+        text += QString::number(r) + QStringLiteral("\r\n");
+    const TScopedGlobalCsv csv(text, false);
+    TCsvGridRows rows;
+    rows.Reload(TGlobalCsv::GetInstance().GetCsv());
+    QList<int> checked;
+    QList<int> unchecked;
+    for (int r = 0; r < count; ++r)
+        (r % 7 == 0 || (r >= 512 && r < 1100) ? checked : unchecked) += r;
+    rows.SetCheckedRows(checked);
+    EXPECT_EQ(rows.GetCheckedRows(), checked);
+    rows.SetViewRowType(TCsvGridRows::vrChecked);
+    EXPECT_EQ(Shown(rows), checked);
+    EXPECT_EQ(rows.GetCsvRow(rows.FixedRows() + checked.size()), -1);
+    rows.SetViewRowType(TCsvGridRows::vrUnchecked);
+    EXPECT_EQ(Shown(rows), unchecked);
+    // Checking all checks the view's rows only: the two sets trade places.
+    rows.SetAllChecked(true);
+    EXPECT_EQ(rows.GetCheckedRows(), unchecked);
+    rows.SetViewRowType(TCsvGridRows::vrUnchecked);
+    EXPECT_EQ(Shown(rows), checked);
+}
+
 TEST(CsvGridRowsTest, HasCheckedRowsDiscountsTheTitles) {
     const struct {
         bool title;
