@@ -6,7 +6,7 @@ our reading is compared with Python's reading of the same file under the reader'
 control characters dropped (CR among them, TAB and LF kept), VT read as LF, and for the JIS X 0208
 code pages (UTF-8, EUC-JP) the inbound mapping fix.
 
-usage: measure.py DRIVER DATA_DIR"""
+usage: measure.py DRIVER DATA_DIR [ROWS...]   (default: all sizes)"""
 import os
 import statistics
 import subprocess
@@ -135,14 +135,17 @@ def measure(driver, path, rows, enc):
 
 def main():
     driver, data = sys.argv[1], sys.argv[2]
+    sizes = [int(a) for a in sys.argv[3:]] or SIZES
     growth = {}
-    for rows in SIZES:
+    for rows in sizes:
         for enc in ENCODINGS:
             path = os.path.join(data, "%d-%s.csv" % (rows, enc[0]))
             growth.setdefault(enc[1], []).append(measure(driver, path, rows, enc))
+    if 1_000_000 not in sizes or 4_000_000 not in sizes:
+        return
     print("== growth of TCsv from 1M to 4M rows (per row; linear is 1.00)")
     for name, points in growth.items():
-        small, large = points[1], points[2]
+        small, large = points[sizes.index(1_000_000)], points[sizes.index(4_000_000)]
         scale = large["rows"] / small["rows"]
         wall = large["wall"] / small["wall"] / scale
         memory = large["peak"] / small["peak"] / scale

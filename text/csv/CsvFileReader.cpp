@@ -48,21 +48,28 @@ bool IsAscii(char b) {
     return static_cast<uchar>(b) < 0x80;
 }
 
-// The last position at which `bytes` may be cut, or 0. Three bytes stay behind it, so that a
-// UTF-8 byte-order mark is never the start of a segment (a fresh decoder would drop it). Positions
-// below `from` are known to allow no cut.
+// The last position at which `bytes` may be cut, or 0; the last after a line feed where there is
+// one, so that the next segment most likely starts a row and can be read on its own. Three bytes
+// stay behind it, so that a UTF-8 byte-order mark is never the start of a segment (a fresh decoder
+// would drop it). Positions below `from` are known to allow no cut.
 qsizetype FindCut(const QByteArray& bytes, TCut cut, qsizetype from) {
     const qsizetype n = bytes.size();
-    if (cut == TCut::AnyByte)
-        return n;
+    if (cut == TCut::AnyByte) {
+        const qsizetype lineFeed = bytes.lastIndexOf('\n');
+        return lineFeed >= 0 ? lineFeed + 1 : n;
+    }
+    qsizetype fallback = 0;
     for (qsizetype x = n - 3; x >= std::max<qsizetype>(from, 2); --x) {
         if (!IsAscii(bytes[x - 1]) || (cut == TCut::AfterTwoAscii && !IsAscii(bytes[x - 2])))
             continue;
         if (QByteArrayView(bytes).sliced(x).startsWith("\xEF\xBB\xBF"))
             continue;
-        return x;
+        if (bytes[x - 1] == '\n')
+            return x;
+        if (fallback == 0)
+            fallback = x;
     }
-    return 0;
+    return fallback;
 }
 
 struct TSegment {
@@ -131,8 +138,10 @@ private:
 // keep their buffers from segment to segment.
 class TDecodingPool {
 public:
-    TDecodingPool(quint16 codePage, std::shared_ptr<TTextDecoder> shared, size_t threads, size_t slotCount)
-        : FCodePage(codePage), FShared(std::move(shared)), FSlots(slotCount) {
+    // parse: each segment is also read into a reader of its own, as if it started a row.
+    TDecodingPool(quint16 codePage, std::shared_ptr<TTextDecoder> shared, bool parse, size_t threads,
+                  size_t slotCount)
+        : FCodePage(codePage), FShared(std::move(shared)), FParse(parse), FSlots(slotCount) {
         FThreads.reserve(threads);
         for (size_t i = 0; i < threads; ++i) {
             try {
@@ -174,11 +183,14 @@ public:
             std::rethrow_exception(std::exchange(FSlots[slot].Error, nullptr));
         return FSlots[slot].Text;
     }
+    // The slot's own reading, after Text; null when there is none.
+    std::unique_ptr<TCsvReader> TakePart(size_t slot) { return std::move(FSlots[slot].Part); }
 
 private:
     struct TSlot {
         TSegment Segment;
         QString Text;
+        std::unique_ptr<TCsvReader> Part;
         bool Done = true;
         std::exception_ptr Error;
     };
@@ -213,6 +225,10 @@ private:
                 decoder->Decode(slot.Segment.Bytes, slot.Text);
             if (own || slot.Segment.Last)
                 decoder->Finish(slot.Text);
+            if (FParse) {
+                slot.Part = std::make_unique<TCsvReader>();
+                slot.Part->Feed(slot.Text);
+            }
         } catch (...) {
             slot.Error = std::current_exception();
         }
@@ -220,6 +236,7 @@ private:
 
     const quint16 FCodePage;
     const std::shared_ptr<TTextDecoder> FShared;
+    const bool FParse;
     std::vector<TSlot> FSlots;
     std::vector<std::thread> FThreads;
     std::mutex FMutex;
@@ -293,7 +310,10 @@ void TCsvFileReader::ReadInto(QIODevice& device, quint16 codePage, TCsvReader& r
     segmentBytes = std::max<qint64>(segmentBytes, 1);
     const size_t threads = shared ? 1 : DecodingThreads(device, segmentBytes);
     TSegmenter segments(device, cut, segmentBytes);
-    TDecodingPool pool(codePage, std::move(shared), threads, threads + 1);
+    // Segments decoded apart are read apart too: most start a row, and the reading of one that does
+    // not is dropped for reading its text on from the segment before.
+    const bool parse = !shared;
+    TDecodingPool pool(codePage, std::move(shared), parse, threads, threads + 1);
     // Slots are used round the ring in file order; `first` is the oldest one decoding.
     size_t first = 0;
     size_t busy = 0;
@@ -311,7 +331,11 @@ void TCsvFileReader::ReadInto(QIODevice& device, quint16 codePage, TCsvReader& r
     fill();
     while (busy > 0) {
         const QString& text = pool.Text(first);
-        reader.Feed(text);
+        const std::unique_ptr<TCsvReader> part = pool.TakePart(first);
+        if (part && reader.AtRowStart())
+            reader.Adopt(std::move(*part));
+        else
+            reader.Feed(text);
         first = (first + 1) % pool.SlotCount();
         --busy;
         fill();

@@ -28,6 +28,10 @@ size_t RoundToPages(size_t bytes) {
 
 void TRawBlock::Resize(size_t bytes, size_t keep) {
     keep = std::min(keep, bytes);
+    // A mapped block keeps the address space it no longer needs: its pages that were never written
+    // cost no memory, while remapping would stop every thread of the process for a TLB flush.
+    if (FMapped && bytes <= FBytes && bytes > 0)
+        return;
     if (bytes >= MappedBytes) {
         bytes = RoundToPages(bytes);
         void* p = FMapped ? mremap(FData, FBytes, bytes, MREMAP_MAYMOVE)
@@ -225,9 +229,13 @@ void TCsvReader::FlushRow() {
     if (FRowOfEnds < 0)
         return;
     TCsvTable& table = *FTable;
+    // Rows that stored nothing before this one exist now, empty.
+    while (table.FRows.Size() < FRowOfEnds)
+        table.FRows.Push({quintptr(FRowStart), quint64(table.FCellEnds.Size())});
     const qsizetype cells = FRowEnds.Size();
     const bool wide = cells > 0 && qint64(FRowEnds.Last() >> 1) > TCsvTable::NarrowLimit;
-    table.FRows.Push({FRowStart, quint64(table.FCellEnds.Size()) | (wide ? TCsvTable::WideRow : 0)});
+    table.FRows.Push(
+        {quintptr(FRowStart), quint64(table.FCellEnds.Size()) | (wide ? TCsvTable::WideRow : 0)});
     TPodBuffer<quint16>& ends = table.FCellEnds;
     const qsizetype from = ends.Size();
     ends.Reserve(from + cells * (wide ? 4 : 1));
@@ -248,9 +256,6 @@ void TCsvReader::FlushRow() {
 void TCsvReader::OpenCell(qint64 poolEnd) {
     if (FRowOfEnds != FRow) {
         FlushRow();
-        // Rows that stored nothing before this one exist now, empty.
-        for (qsizetype r = FTable->FRows.Size(); r < FRow; ++r)
-            FTable->FRows.Push({poolEnd, quint64(FTable->FCellEnds.Size())});
         FRowOfEnds = FRow;
         FRowStart = poolEnd;
     }
@@ -276,10 +281,58 @@ qint64 TCsvReader::EndCell(qint64 poolEnd, char* base) {
     return FCellStart + ((n + 1) & ~qsizetype(1));
 }
 
+void TCsvReader::ClosePool() {
+    TCsvTable& table = *FTable;
+    table.FPool.ShrinkToFit();
+    const auto base = reinterpret_cast<quintptr>(table.FPool.Data());
+    for (qsizetype r = table.FPlaced; r < table.FRows.Size(); ++r)
+        table.FRows[r].Text += base;
+    table.FPlaced = table.FRows.Size();
+    if (table.FPool.Size() > 0)
+        table.FDone.push_back(std::move(table.FPool));
+    table.FPool = TPodBuffer<char>();
+}
+
+void TCsvReader::Adopt(TCsvReader&& next) {
+    Q_ASSERT(AtRowStart());
+    FlushRow();
+    ClosePool();
+    TCsvTable& table = *FTable;
+    TCsvTable& part = *next.FTable;
+    const qint64 base = FRow;
+    if (part.FRows.Size() > 0) {
+        // Rows that stored nothing at the end of this text exist, since the next text stores some.
+        while (table.FRows.Size() < base)
+            table.FRows.Push({0, quint64(table.FCellEnds.Size())});
+        const quint64 shift = quint64(table.FCellEnds.Size());
+        table.FRows.Reserve(table.FRows.Size() + part.FRows.Size());
+        for (qsizetype r = 0; r < part.FRows.Size(); ++r) {
+            TCsvTable::TRowPlace place = part.FRows[r];
+            place.FirstEnd += shift;  // the wide flag stays
+            table.FRows.Push(place);
+        }
+        table.FCellEnds.Reserve(table.FCellEnds.Size() + part.FCellEnds.Size());
+        std::memcpy(table.FCellEnds.Data() + table.FCellEnds.Size(), part.FCellEnds.Data(),
+                    size_t(part.FCellEnds.Size()) * sizeof(quint16));
+        table.FCellEnds.SetSize(table.FCellEnds.Size() + part.FCellEnds.Size());
+    }
+    table.FPool = std::move(part.FPool);
+    FPoolEnd = next.FPoolEnd;
+    FRowEnds = std::move(next.FRowEnds);
+    FRowStart = next.FRowStart;
+    FRowOfEnds = next.FRowOfEnds < 0 ? -1 : next.FRowOfEnds + base;
+    FCellStart = next.FCellStart;
+    FRow = next.FRow + base;
+    FCol = next.FCol;
+    FState = next.FState;
+    FCellOpen = next.FCellOpen;
+}
+
 std::shared_ptr<const TCsvTable> TCsvReader::Finish(int headerRow) {
     FPoolEnd = EndCell(FPoolEnd, FTable->FPool.Data());
     FTable->FPool.SetSize(FPoolEnd);
     FlushRow();
+    ClosePool();
     std::shared_ptr<TCsvTable> table = std::exchange(FTable, std::make_shared<TCsvTable>());
     FPoolEnd = 0;
     FRow = 0;
@@ -296,7 +349,6 @@ std::shared_ptr<const TCsvTable> TCsvReader::Finish(int headerRow) {
     if (width > INT_MAX)
         throw EInOutError(QStringLiteral("CSVの列が多すぎます。"));
     table->FColCount = static_cast<int>(width);
-    table->FPool.ShrinkToFit();
     table->FCellEnds.ShrinkToFit();
     table->FRows.ShrinkToFit();
     return table;

@@ -10,6 +10,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // One block of raw memory that can grow or shrink keeping its first bytes. A large block is mapped
 // pages of its own and changes size by remapping (no copy, no second block alive at once, and
@@ -121,7 +122,8 @@ public:
 private:
     friend class TCsvReader;
     struct TRowPlace {
-        qint64 PoolStart = 0;  // even
+        quintptr Text = 0;     // where the row's text starts: an offset into FPool while the row is read
+                               // (even), then its address
         quint64 FirstEnd = 0;  // index of the row's first cell end in FCellEnds; WideRow set for long rows
     };
     static constexpr quint64 WideRow = quint64(1) << 63;
@@ -133,7 +135,9 @@ private:
     // The end (relative to the row's start) of stored cell `col`, and whether it is Latin-1.
     qint64 EndOf(qsizetype first, bool wide, qsizetype col, bool& latin1) const;
 
-    TPodBuffer<char> FPool;
+    TPodBuffer<char> FPool;               // the pool text goes into
+    std::vector<TPodBuffer<char>> FDone;  // pools of earlier text
+    qsizetype FPlaced = 0;                // rows before it hold the address of their text
     TPodBuffer<quint16> FCellEnds;
     TPodBuffer<TRowPlace> FRows;
     qsizetype FFirstRow = 0;  // rows before it were removed as header rows
@@ -179,7 +183,7 @@ inline QAnyStringView TCsvTable::Cell(int row, qsizetype col) const {
     bool latin1 = false;
     const qint64 begin = col == 0 ? 0 : (EndOf(first, wide, col - 1, latin1) + 1) & ~qint64(1);
     const qint64 end = EndOf(first, wide, col, latin1);
-    const char* text = FPool.Data() + FRows[r].PoolStart + begin;
+    const char* text = reinterpret_cast<const char*>(FRows[r].Text) + begin;
     if (latin1)
         return QLatin1StringView(text, qsizetype(end - begin));
     return QStringView(reinterpret_cast<const char16_t*>(text), qsizetype(end - begin) / 2);
@@ -192,6 +196,11 @@ class TCsvReader {
 public:
     TCsvReader();
     void Feed(QStringView text);
+    // True where the text read so far ends a row: what follows reads as if from the start.
+    bool AtRowStart() const { return FState == TState::CellStart && FCol == 0 && !FCellOpen; }
+    // Takes over what another reader read from text that follows this reader's (AtRowStart):
+    // this reader then stands where `next` stood, so that more text may follow.
+    void Adopt(TCsvReader&& next);
     // Removes the first min(headerRow, rows) rows and hands over the table (headerRow >= 0).
     std::shared_ptr<const TCsvTable> Finish(int headerRow);
 
@@ -205,6 +214,8 @@ private:
     qint64 EndCell(qint64 poolEnd, char* base);
     // Moves the cells of the row being read into the table.
     void FlushRow();
+    // Closes the current pool: its rows get the address of their text.
+    void ClosePool();
 
     std::shared_ptr<TCsvTable> FTable;
     qint64 FPoolEnd = 0;           // always even

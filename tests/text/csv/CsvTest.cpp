@@ -407,6 +407,27 @@ TEST_F(CsvFile, FailuresKeepThePreviousContentAndSayWhy) {
 
 // A code page no decoder knows is refused: its decoder gives no text, which would read as an
 // empty file.
+// Segments read apart, then put together: a segment of empty lines before one whose row has no
+// line feed yet still makes its empty rows.
+TEST(CsvSegments, EmptyRowsBeforeASegmentStay) {
+    for (const QByteArray& text :
+         {QByteArray("\x08\n\xF8\xF1"), QByteArray("\n\n\nab"), QByteArray("a\n\n\"b\nc\"")}) {
+        for (const qint64 segment : {1, 2, 3, 16}) {
+            QByteArray bytes = text;
+            QBuffer device(&bytes);
+            ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+            TCsvReader reader;
+            TCsvFileReader::ReadInto(device, 65535, reader, segment);
+            const auto table = reader.Finish(0);
+            TCsv csv;
+            csv.LoadFromString(TStringUtils::ToUnicode(text, 65535), 0);
+            ASSERT_EQ(table->RowCount(), csv.GetRowSize()) << text.toStdString() << " / " << segment;
+            for (int r = 0; r < table->RowCount(); ++r)
+                EXPECT_EQ(table->Cell(r, 0), csv.GetCellView(r, 0)) << text.toStdString() << " / " << segment;
+        }
+    }
+}
+
 TEST(CsvSegments, UnknownCodePageRaises) {
     QByteArray bytes = "a,b\n";
     QBuffer device(&bytes);
