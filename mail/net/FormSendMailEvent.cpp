@@ -38,7 +38,8 @@ void TFormSendMailEvent::OnSent(const void*, const QString&, const QString& data
     if (FLastDirection == TDirection::Sent)
         return;
     FLastDirection = TDirection::Sent;
-    const QString line = Normalise(data);
+    // The message content after DATA is logged as "." alone: it is not worked on.
+    const QString line = FLastSentText == QLatin1String("DATA") ? QString() : Normalise(data);
     QString text;
     if (FLastSentText == QLatin1String("DATA")) {
         text = QStringLiteral(".");

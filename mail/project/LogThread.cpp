@@ -275,8 +275,12 @@ void TLogThread::AddLogData(const TLogData& logData) {
     {
         std::lock_guard lock(FState->FMutex);
         if (!FState->FEnded) {
+            // The writer waits only on an empty queue: a wake for each record would cost the
+            // queuing thread a system call per mail.
+            const bool idle = FState->FQueue.empty();
             FState->FQueue.push_back(logData);
-            FState->FWake.notify_one();
+            if (idle)
+                FState->FWake.notify_one();
             return;
         }
     }

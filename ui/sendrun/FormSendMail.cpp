@@ -21,23 +21,19 @@
 #include "ui/common/UiServices.h"
 #include "ui/sendrun/FormSendMailSave.h"
 #include "ui/sendrun/FrameMailPreview.h"
+#include "ui/sendrun/LogLinesModel.h"
 #include "ui/sendrun/SendMailListModel.h"
 #include "ui_FormSendMail.h"
 
 namespace {
 
 // How long updates of the lists, the log pane and the status wait to be shown together.
-constexpr int FlushMs = 100;
+constexpr int FlushMs = 250;
 
 enum TPage { PageWaiting = 0, PageSuccess = 1, PageError = 2, PageLogIndex = 3 };
 
 QString PaneText(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-// The selected text of a text box with its line breaks as LF.
-QString SelectedText(const QPlainTextEdit& memo) {
-    return memo.textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 }  // namespace
@@ -63,7 +59,8 @@ TFormSendMail::TFormSendMail(QWidget* owner, bool unattended, TConfigFile& setti
     CreateTimers();
     CreateLists();
     CreateActions();
-    FUi->MemoLog->clear();
+    FLogModel = new TLogLinesModel(this);
+    FUi->MemoLog->setModel(FLogModel);
     FUi->PageLog->setCurrentIndex(PageWaiting);
     FUi->FrameMailPreviewSuccess->Clear();
     FUi->FrameMailPreviewError->Clear();
@@ -85,7 +82,9 @@ TFormSendMail::TFormSendMail(QWidget* owner, bool unattended, TConfigFile& setti
         ShowStatusTips(*window, *FUi->StatusBar1);
 }
 
-TFormSendMail::~TFormSendMail() = default;
+TFormSendMail::~TFormSendMail() {
+    WriteLogFile(FPendingLog);
+}
 
 void TFormSendMail::CreateTimers() {
     const std::pair<TSendRunTimer, const char*> timers[] = {{TSendRunTimer::Delay, "TimerCancel"},
@@ -112,7 +111,7 @@ void TFormSendMail::CreateLists() {
         FModels[page] = new TSendMailListModel(FRun->GetMails(), this);
         QTreeView& view = ListView(page);
         view.setModel(FModels[page]);
-        view.header()->setResizeContentsPrecision(100);
+        view.header()->setResizeContentsPrecision(20);  // about the rows in sight
         view.header()->setStretchLastSection(false);
         connect(&view, &QAbstractItemView::clicked, this,
                 GuardedSlot(this, [this, page] { ShowListedMail(page); }));
@@ -250,20 +249,21 @@ void TFormSendMail::reject() {
 
 void TFormSendMail::AddLog(const QString& line) {
     FPendingLog << line;
-    WriteLogFile(line);
     ScheduleFlush();
 }
 
-void TFormSendMail::WriteLogFile(const QString& line) {
-    if (!FLogFile)
+void TFormSendMail::WriteLogFile(const QStringList& lines) {
+    if (!FLogFile || lines.isEmpty())
         return;
-    const QByteArray bytes = TStringUtils::UnicodeToAnsi(line + QStringLiteral("\r\n"), 0);
-    if (FLogFile->write(bytes) == bytes.size())
+    const QByteArray bytes =
+        TStringUtils::UnicodeToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), 0);
+    if (FLogFile->write(bytes) == bytes.size() && FLogFile->flush())
         return;
     // The run goes on without its file, but says so.
-    FPendingLog << QStringLiteral("ログファイル「%1」に書き込めませんでした。(%2)")
-                       .arg(FLogFile->fileName(), FLogFile->errorString());
+    const QString failure = QStringLiteral("ログファイル「%1」に書き込めませんでした。(%2)")
+                                .arg(FLogFile->fileName(), FLogFile->errorString());
     FLogFile.reset();
+    FLogModel->Append({failure});
 }
 
 void TFormSendMail::AddErrorMessage(const QString& text) {
@@ -272,6 +272,14 @@ void TFormSendMail::AddErrorMessage(const QString& text) {
 
 void TFormSendMail::SetStatus(const QString& text) {
     FPendingStatus = text;
+    FPendingCount = -1;
+    ScheduleFlush();
+}
+
+void TFormSendMail::SetSendingStatus(int count, int handled) {
+    FPendingStatus = QString();
+    FPendingCount = count;
+    FPendingHandled = handled;
     ScheduleFlush();
 }
 
@@ -337,11 +345,21 @@ void TFormSendMail::ScheduleFlush() {
 void TFormSendMail::Flush() {
     FFlushTimer->stop();
     if (!FPendingLog.isEmpty()) {
-        FUi->MemoLog->appendPlainText(PaneText(FPendingLog.join(u'\n')));
+        // The file gets the lines as the protocol has them, the pane with LF line breaks.
+        WriteLogFile(FPendingLog);
+        // The pane follows the end of the log unless the user has scrolled away from it.
+        if (FUi->MemoLog->isVisible())
+            FLogFollowsEnd = IsLogAtEnd();
+        FLogModel->Append(FPendingLog);
+        if (FLogFollowsEnd)
+            FUi->MemoLog->scrollToBottom();
         FPendingLog.clear();
     }
     if (!FPendingStatus.isNull())
         FUi->LabelStatus->setText(std::exchange(FPendingStatus, QString()));
+    else if (FPendingCount >= 0)
+        FUi->LabelStatus->setText(
+            TSendMailRun::SendingStatus(std::exchange(FPendingCount, -1), FPendingHandled));
     if (FPendingMaximum >= 0)
         FUi->ProgressBarSend->setMaximum(std::exchange(FPendingMaximum, -1));
     if (FPendingPosition >= 0)
@@ -356,14 +374,18 @@ void TFormSendMail::Flush() {
                                  QStringLiteral("(&B)送信成功メール(%1件)").arg(FRun->GetSuccess().size()));
         FUi->PageLog->setTabText(PageError,
                                  QStringLiteral("(&C)送信失敗メール(%1件)").arg(FRun->GetFailure().size()));
+        // A list sizes its columns when its first rows come; measuring texts at every turn would
+        // cost the run more than sending.
         for (int page = PageWaiting; page <= PageError; ++page) {
-            if (FModels[page]->rowCount() > before[page])
-                for (int column = 0; column < 3; ++column)
-                    ListView(page).resizeColumnToContents(column);
+            if (before[page] == 0 && FModels[page]->rowCount() > 0)
+                FitColumns(page);
         }
     }
-    if (FLogFile)
-        FLogFile->flush();
+}
+
+void TFormSendMail::FitColumns(int page) {
+    for (int column = 0; column < 3; ++column)
+        ListView(page).resizeColumnToContents(column);
 }
 
 void TFormSendMail::UpdateWaitingCaption() {
@@ -393,6 +415,8 @@ void TFormSendMail::ShowListedMail(int page) {
 }
 
 void TFormSendMail::PageLogChange(int index) {
+    if (index == PageLogIndex && FLogFollowsEnd)
+        QTimer::singleShot(0, FUi->MemoLog, &QAbstractItemView::scrollToBottom);
     if (index != PageSuccess && index != PageError)
         return;
     Flush();
@@ -403,7 +427,7 @@ void TFormSendMail::PageLogChange(int index) {
 }
 
 void TFormSendMail::PopupMenuLogPopup(const QPoint& position) {
-    const bool selected = FUi->MemoLog->textCursor().hasSelection();
+    const bool selected = FUi->MemoLog->selectionModel()->hasSelection();
     FUi->ActionLogSaveToFileRange->setEnabled(selected);
     FUi->ActionLogCopy->setEnabled(selected);
     FPopupMenuLog->popup(FUi->MemoLog->viewport()->mapToGlobal(position));
@@ -411,7 +435,7 @@ void TFormSendMail::PopupMenuLogPopup(const QPoint& position) {
 
 void TFormSendMail::ActionLogCopyExecute() {
     const auto cursor = CreateCursorHourGlass();
-    UiServices().SetClipboardText(SelectedText(*FUi->MemoLog));
+    UiServices().SetClipboardText(SelectedLogLines().join(u'\n'));
     FUi->StatusBar1->showMessage(QStringLiteral("コピーしました。"));
 }
 
@@ -432,18 +456,30 @@ void TFormSendMail::ActionLogSaveToFileAllExecute() {
     if (!AskLogFileName(fileName))
         return;
     const auto cursor = CreateCursorHourGlass();
-    SaveLogToFile(fileName, FUi->MemoLog->toPlainText().split(u'\n'));
+    SaveLogToFile(fileName, FLogModel->Lines());
 }
 
 void TFormSendMail::ActionLogSaveToFileRangeExecute() {
-    const QString selected = SelectedText(*FUi->MemoLog);
+    const QStringList selected = SelectedLogLines();
     if (selected.isEmpty())
         return;
     QString fileName;
     if (!AskLogFileName(fileName))
         return;
     const auto cursor = CreateCursorHourGlass();
-    SaveLogToFile(fileName, selected.split(u'\n'));
+    SaveLogToFile(fileName, selected);
+}
+
+QStringList TFormSendMail::SelectedLogLines() const {
+    QList<int> rows;
+    for (const QModelIndex& index : FUi->MemoLog->selectionModel()->selectedIndexes())
+        rows << index.row();
+    return FLogModel->Lines(rows);
+}
+
+bool TFormSendMail::IsLogAtEnd() const {
+    const QScrollBar& bar = *FUi->MemoLog->verticalScrollBar();
+    return bar.value() == bar.maximum();
 }
 
 void TFormSendMail::SaveLogToFile(const QString& fileName, const QStringList& lines) {

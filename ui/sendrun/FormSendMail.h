@@ -22,6 +22,7 @@ class QTreeView;
 class TConfigFile;
 class TFormSendMailEvent;
 class TFrameMailPreview;
+class TLogLinesModel;
 class TProject;
 class TSendMailListModel;
 class TSendMailerIndy10;
@@ -64,6 +65,7 @@ private:
     // ISendRunHost
     void AddErrorMessage(const QString& text) override;
     void SetStatus(const QString& text) override;
+    void SetSendingStatus(int count, int handled) override;
     void SetProgressMaximum(int maximum) override;
     void SetProgressPosition(int position) override;
     void ShowStatusPanel(bool visible) override;
@@ -86,6 +88,7 @@ private:
     // Brings the pending log lines, status, progress and lists into the controls.
     void Flush();
     void ScheduleFlush();
+    void FitColumns(int page);
     void UpdateWaitingCaption();
     void SetFinishedState();
     void ShowListedMail(int page);
@@ -97,7 +100,10 @@ private:
     void ActionLogOpenSaveDirExecute();
     void ActionButtonSaveToCsvExecute();
     bool AskLogFileName(QString& fileName);
-    void WriteLogFile(const QString& line);
+    // The selected lines of the log pane, in the log's order.
+    QStringList SelectedLogLines() const;
+    bool IsLogAtEnd() const;
+    void WriteLogFile(const QStringList& lines);
     QTreeView& ListView(int page) const;
     TFrameMailPreview& Frame(int page) const;
 
@@ -113,15 +119,19 @@ private:
     std::map<TSendRunTimer, QTimer*> FTimers;
     QTimer* FFlushTimer = nullptr;
     bool FIdleDone = false;
+    bool FLogFollowsEnd = true;
 
     // Waiting to be shown at the next flush.
     QStringList FPendingLog;
     QString FPendingStatus;
+    int FPendingCount = -1;
+    int FPendingHandled = -1;
     int FPendingMaximum = -1;
     int FPendingPosition = -1;
     bool FListsChanged = false;
 
     TSendMailListModel* FModels[3] = {};
+    TLogLinesModel* FLogModel = nullptr;
     QMenu* FPopupMenuLog = nullptr;
     QMenu* FPopupMenuBtnSaveToCsv = nullptr;
 };

@@ -42,6 +42,10 @@ int TSendMailRun::SecondsToTimerMs(qint64 seconds) {
                    : std::max<qint64>(seconds, 0) * 1000);
 }
 
+QString TSendMailRun::SendingStatus(int count, int handled) {
+    return QStringLiteral("メール送信中(%1 - %2)").arg(count).arg(handled);
+}
+
 const TMailServerConfig& TSendMailRun::GetServer() const {
     return *FProject->GetNamedMailServerConfigList().GetSelectedItem();
 }
@@ -237,14 +241,25 @@ void TSendMailRun::StepSmtp() {
 }
 
 void TSendMailRun::StepMail() {
-    const int count = int(FMails.size());
-    if (FCurrentIndex >= FBatchEnd) {
-        EndBatch(FCurrentIndex >= count);
-        return;
-    }
+    // Mails go out back to back for one slice, then the window has its turn.
+    const qint64 sliceEnd = FScheduler.MonotonicMs() + SliceMs;
+    do {
+        if (FCurrentIndex >= FBatchEnd) {
+            EndBatch(FCurrentIndex >= int(FMails.size()));
+            return;
+        }
+        if (!SendMail()) {
+            BeginConnection();
+            return;
+        }
+    } while (!FCancelled && FScheduler.MonotonicMs() < sliceEnd);
+    Schedule(TStep::Mail);
+}
+
+bool TSendMailRun::SendMail() {
     const int index = FCurrentIndex;
     AddLog(QString::number(index + 1) + QStringLiteral("通目のメールを送信します。"));
-    FHost.SetStatus(QStringLiteral("メール送信中(%1 - %2)").arg(count).arg(index));
+    FHost.SetSendingStatus(int(FMails.size()), index);
     bool lost = false;
     try {
         FSender.Send(Mail(index), FProject->GetCodePage());
@@ -256,10 +271,7 @@ void TSendMailRun::StepMail() {
     }
     FHost.SetProgressPosition(index + 1);
     ++FCurrentIndex;
-    if (lost && FCurrentIndex < FBatchEnd)
-        BeginConnection();
-    else
-        Schedule(TStep::Mail);
+    return !lost || FCurrentIndex >= FBatchEnd;
 }
 
 void TSendMailRun::EndBatch(bool over) {

@@ -44,6 +44,9 @@ public:
     // One text of the error pane (the run logs it as well).
     virtual void AddErrorMessage(const QString& text) = 0;
     virtual void SetStatus(const QString& text) = 0;
+    // The status while mails go out (TSendMailRun::SendingStatus), given as numbers: it changes with
+    // every mail, and a window shows it only now and then.
+    virtual void SetSendingStatus(int count, int handled) = 0;
     virtual void SetProgressMaximum(int maximum) = 0;
     virtual void SetProgressPosition(int position) = 0;
     virtual void ShowStatusPanel(bool visible) = 0;
@@ -67,6 +70,8 @@ class TSendMailRun {
 public:
     enum class TState { Prepared, Delay, Sending, Waiting, Finished };
     static constexpr int RetryDelayMs = 500;
+    // How long mails go out back to back before the window has a turn.
+    static constexpr int SliceMs = 10;
     // The longest interval a timer takes.
     static constexpr int MaxTimerMs = 2147483647;
 
@@ -103,6 +108,8 @@ public:
     int GetBatchSize() const { return FBatchSize; }
     const TMailServerConfig& GetServer() const;
 
+    // "メール送信中(count - handled)".
+    static QString SendingStatus(int count, int handled);
     // seconds × 1000, at most MaxTimerMs.
     static int SecondsToTimerMs(qint64 seconds);
 
@@ -116,6 +123,8 @@ private:
     void StepPop();
     void StepSmtp();
     void StepMail();
+    // The mail at the current index; false when the connection went away and the batch has more.
+    bool SendMail();
     // Where a batch ends: over when every mail was handled or the run was cancelled.
     void EndBatch(bool over);
     void EndRun();

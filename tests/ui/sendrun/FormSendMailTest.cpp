@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -108,6 +109,14 @@ protected:
             texts << model.index(row, column).data().toString();
         return texts;
     }
+    // The log pane's lines, joined with LF.
+    static QString LogText(const QWidget& form) {
+        const QAbstractItemModel& model = *Control<QListView>(form, "MemoLog")->model();
+        QStringList lines;
+        for (int row = 0; row < model.rowCount(); ++row)
+            lines << model.index(row, 0).data().toString();
+        return lines.join(u'\n');
+    }
     static QString TabText(const QWidget& form, int page) {
         return Control<QTabWidget>(form, "PageLog")->tabText(page);
     }
@@ -198,7 +207,7 @@ TEST_F(FormSendMailTest, SendsTwoBatchesOverStartTlsAndKeepsEveryRecord) {
     EXPECT_FALSE(Control<QAction>(form, "ActionCancel")->isEnabled());
 
     // The protocol log: pane and ".LOG" file alike, with two batches and no credential.
-    const QString pane = Control<QPlainTextEdit>(form, "MemoLog")->toPlainText();
+    const QString pane = LogText(form);
     EXPECT_EQ(pane.count(QStringLiteral("-------------------")), 2);
     EXPECT_EQ(pane.count(QStringLiteral("> STARTTLS")), 2);
     EXPECT_TRUE(pane.contains(QStringLiteral("> AUTH PLAIN ****")));
@@ -266,7 +275,7 @@ TEST_F(FormSendMailTest, CloseDuringTheWaitCancelsAndKeepsTheWindow) {
     EXPECT_EQ(Column(form, "ListViewWaiting", 2).size(), 2);
     EXPECT_TRUE(Control<QAction>(form, "ActionSaveToCsv")->isEnabled());
     EXPECT_TRUE(Control<QAction>(form, "ActionWaitingSaveToCsv")->isEnabled());
-    const QString pane = Control<QPlainTextEdit>(form, "MemoLog")->toPlainText();
+    const QString pane = LogText(form);
     EXPECT_TRUE(pane.endsWith(QStringLiteral("キャンセルされました。\n送信処理を終了しました。")));
     EXPECT_TRUE(form.close());
     EXPECT_FALSE(form.isVisible());
@@ -302,7 +311,7 @@ TEST_F(FormSendMailTest, CommandsOfTheListsAndTheLog) {
                     .isEmpty());
 
     // Copy and save the selection through the log menu, then the whole log.
-    auto* memo = Control<QPlainTextEdit>(form, "MemoLog");
+    auto* memo = Control<QListView>(form, "MemoLog");
     auto* copy = Control<QAction>(form, "ActionLogCopy");
     emit memo->customContextMenuRequested({5, 5});
     EXPECT_FALSE(copy->isEnabled());
@@ -312,7 +321,7 @@ TEST_F(FormSendMailTest, CommandsOfTheListsAndTheLog) {
     Control<QMenu>(form, "PopupMenuLog")->close();
     ASSERT_TRUE(copy->isEnabled());
     copy->trigger();
-    EXPECT_EQ(FServices.Clipboard, memo->toPlainText());
+    EXPECT_EQ(FServices.Clipboard, LogText(form));
     EXPECT_EQ(Control<QStatusBar>(form, "StatusBar1")->currentMessage(), QStringLiteral("コピーしました。"));
 
     const QString saved = FHome.Path("protocol.LOG");
@@ -323,7 +332,21 @@ TEST_F(FormSendMailTest, CommandsOfTheListsAndTheLog) {
     EXPECT_EQ(FServices.Messages.last().Text, QStringLiteral("ログをファイルに保存しました。"));
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), memo->toPlainText().replace("\n", "\r\n") + "\r\n");
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), LogText(form).replace("\n", "\r\n") + "\r\n");
+
+    // The selection, rows taken in the log's order whatever order they were picked in.
+    memo->clearSelection();
+    memo->selectionModel()->select(memo->model()->index(3, 0), QItemSelectionModel::Select);
+    memo->selectionModel()->select(memo->model()->index(1, 0), QItemSelectionModel::Select);
+    const QString range = FHome.Path("range.LOG");
+    FServices.AnswerSaveFile(range);
+    FServices.AnswerMessage(TModalResult::Ok);
+    Control<QAction>(form, "ActionLogSaveToFileRange")->trigger();
+    QFile rangeFile(range);
+    ASSERT_TRUE(rangeFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(rangeFile.readAll()), memo->model()->index(1, 0).data().toString() + "\r\n" +
+                                                          memo->model()->index(3, 0).data().toString() +
+                                                          "\r\n");
 
     FServices.AnswerSaveFile(FHome.Path("missing/folder/protocol.LOG"));
     FServices.AnswerMessage(TModalResult::Ok);

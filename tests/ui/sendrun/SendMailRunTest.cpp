@@ -109,6 +109,9 @@ struct TRecordingHost : ISendRunHost {
     void AddLog(const QString& line) override { FLog << line; }
     void AddErrorMessage(const QString& text) override { FErrors << text; }
     void SetStatus(const QString& text) override { FStatus = text; }
+    void SetSendingStatus(int count, int handled) override {
+        FStatus = TSendMailRun::SendingStatus(count, handled);
+    }
     void SetProgressMaximum(int maximum) override { FMaximum = maximum; }
     void SetProgressPosition(int position) override { FPositions << position; }
     void ShowStatusPanel(bool visible) override { FPanel = visible; }
