@@ -119,8 +119,9 @@ QString TParamTagMaker::Tag() const {
 QString TParamTagMaker::EscapeAttr(const QString& name, const QString& value) {
     if (value.isEmpty())
         return QString();
-    // Attribute values are URL-decoded when read: "%" and "+" are written encoded so that the value
-    // reads back as it was, instead of a blank for "+" or a decoding error for "%".
+    // Attribute values are URL-decoded when read: "%", "+" and the double quote are written encoded
+    // so that the value reads back as it was, instead of a blank for "+", a decoding error for "%",
+    // or a value cut at its first blank (apostrophes) or with its quotes changed.
     QString encoded;
     encoded.reserve(value.size());
     for (const QChar c : value) {
@@ -128,15 +129,12 @@ QString TParamTagMaker::EscapeAttr(const QString& name, const QString& value) {
             encoded += QStringLiteral("%25");
         else if (c == u'+')
             encoded += QStringLiteral("%2B");
+        else if (c == u'"')
+            encoded += QStringLiteral("%22");
         else
             encoded += c;
     }
-    const QString prefix = u' ' + name + u'=';
-    if (!encoded.contains(u'"'))
-        return prefix + u'"' + encoded + u'"';
-    if (!encoded.contains(u'\''))
-        return prefix + u'\'' + encoded + u'\'';
-    return prefix + u'"' + encoded.replace(u'"', u'\u201D') + u'"';
+    return u' ' + name + QStringLiteral("=\"") + encoded + u'"';
 }
 
 bool TParamTagMaker::Equals(const TParamTagMaker& other) const {

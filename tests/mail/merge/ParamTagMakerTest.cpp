@@ -99,11 +99,11 @@ TEST(ParamTagMaker, PrintsOptionsInTheirFixedOrder) {
     EXPECT_EQ(TParamTagMaker(16384, "").Tag(), "<#p col=\"\">");
 }
 
-TEST(ParamTagMaker, EscapeAttrChoosesTheQuotes) {
+TEST(ParamTagMaker, EscapeAttrQuotesAndEncodesQuotes) {
     EXPECT_EQ(TParamTagMaker::EscapeAttr("value", ""), "");
     EXPECT_EQ(TParamTagMaker::EscapeAttr("value", "a b"), " value=\"a b\"");
-    EXPECT_EQ(TParamTagMaker::EscapeAttr("value", "say \"hi\""), " value='say \"hi\"'");
-    EXPECT_EQ(TParamTagMaker::EscapeAttr("value", "it's \"x\""), " value=\"it's \u201Dx\u201D\"");
+    EXPECT_EQ(TParamTagMaker::EscapeAttr("value", "say \"hi\""), " value=\"say %22hi%22\"");
+    EXPECT_EQ(TParamTagMaker::EscapeAttr("value", "it's \"x\""), " value=\"it's %22x%22\"");
 }
 
 TEST(ParamTagMaker, PrintedTagsReadBack) {
@@ -117,10 +117,12 @@ TEST(ParamTagMaker, PrintedTagsReadBack) {
     read.ParseTag(tag.Tag());
     EXPECT_TRUE(read.Equals(tag)) << read.Tag().toStdString();
 
-    // A value in apostrophes is split at its blank when read back.
-    TParamTagMaker quoted(0, "say \"hi\"");
-    read.ParseTag(quoted.Tag());
-    EXPECT_EQ(read.GetDefaultValue(), "say");
+    // Quotes of either kind, with blanks, read back whole.
+    for (const char* value : {"say \"hi\"", "it's \"x\" or 'y'"}) {
+        TParamTagMaker quoted(0, QString::fromUtf8(value));
+        read.ParseTag(quoted.Tag());
+        EXPECT_EQ(read.GetDefaultValue(), QString::fromUtf8(value)) << quoted.Tag().toStdString();
+    }
 }
 
 TEST(ParamTagMaker, PercentAndPlusReadBackUnchanged) {
