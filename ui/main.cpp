@@ -1,14 +1,26 @@
 #include <QApplication>
+#include <exception>
+#include <memory>
 
 #include "ui/common/ApplicationSetup.h"
-#include "ui/common/UiServices.h"
+#include "ui/common/SlotGuard.h"
+#include "ui/mainwindow/FormMain.h"
+#include "ui/template/DataModuleTagEdit.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     SetUpApplication(app);
-    // The main window is not built yet; say so rather than exit silently.
-    UiServices().MessageDlg(nullptr, QStringLiteral("Pelmora: the main window is not built yet."),
-                            TMsgDlgType::Information, TMsgDlgButtons::Ok);
-    return 0;
+    // The tag editor's module before the main window: the template frame's buttons use it.
+    TDataModuleTagEdit tagEdit;
+    std::unique_ptr<TFormMain> form;
+    try {
+        form = std::make_unique<TFormMain>(QApplication::arguments().mid(1));
+    } catch (...) {
+        ShowHandlerFailure(nullptr, std::current_exception());
+        return 1;
+    }
+    QApplication::exec();
+    // An unattended run that did not succeed reports it to its caller.
+    return form->GetExitCode();
 }

@@ -1,0 +1,121 @@
+// The main window's display-free rules: dropped files, captions, placement, filters, and the
+// selection by conditions step by step.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
+#include <memory>
+
+#include "mail/project/CsvExtractionConditionItem.h"
+#include "support/QtPrinters.h"
+#include "ui/common/UiServices.h"
+#include "ui/mainwindow/CsvExtractionSelection.h"
+#include "ui/mainwindow/MainWindowRules.h"
+
+namespace {
+
+using TDropped = TMainWindowRules::TDroppedFile;
+
+TEST(MainWindowRulesTest, DroppedFilesGoByTheirLastExtensionInEitherCase) {
+    const struct {
+        const char* FPath;
+        TDropped FKind;
+    } cases[] = {
+        {"/a/b.PLMX", TDropped::Project}, {"/a/b.plmx", TDropped::Project},
+        {"/a/b.Plmx", TDropped::Project}, {"/a/b.csv", TDropped::Csv},
+        {"/a/b.CSV", TDropped::Csv},      {"/a/b.csv.txt", TDropped::Ignored},
+        {"/a/b.txt.csv", TDropped::Csv},  {"/a/b", TDropped::Ignored},
+        {"/a.csv/b", TDropped::Ignored},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMainWindowRules::DroppedFileKind(QString::fromUtf8(c.FPath)), c.FKind) << c.FPath;
+}
+
+TEST(MainWindowRulesTest, CaptionAndRecentEntries) {
+    EXPECT_EQ(TMainWindowRules::Caption(QString()), QStringLiteral("Pelmora"));
+    EXPECT_EQ(TMainWindowRules::Caption(QStringLiteral("/home/u/案内.PLMX")),
+              QStringLiteral("Pelmora - 案内.PLMX"));
+    EXPECT_EQ(TMainWindowRules::RecentProjectCaption(0, QStringLiteral("/p/a.PLMX")),
+              QStringLiteral("&0./p/a.PLMX"));
+    EXPECT_EQ(TMainWindowRules::RecentProjectCaption(12, QStringLiteral("/p/b.PLMX")),
+              QStringLiteral("&12./p/b.PLMX"));
+}
+
+TEST(MainWindowRulesTest, APlacementOffEveryScreenIsCentredOnThePrimary) {
+    const QRect primary(0, 0, 1920, 1080);
+    const QList<QRect> screens{primary, QRect(1920, 0, 1280, 1024)};
+    const QRect onSecond(2000, 100, 700, 555);
+    EXPECT_EQ(TMainWindowRules::PlaceOnScreens(onSecond, screens, primary), onSecond);
+    const QRect partly(-300, -100, 700, 555);
+    EXPECT_EQ(TMainWindowRules::PlaceOnScreens(partly, screens, primary), partly);
+    const QRect gone(5000, 3000, 700, 555);
+    const QRect centred = TMainWindowRules::PlaceOnScreens(gone, screens, primary);
+    EXPECT_EQ(centred.size(), gone.size());
+    EXPECT_EQ(centred.center(), primary.center());
+}
+
+TEST(MainWindowRulesTest, FileFiltersMatchBothCases) {
+    const QString folder = QDir::tempPath();
+    for (const QString& filter : {TMainWindowRules::ProjectFileFilter(), TMainWindowRules::CsvFileFilter()}) {
+        const QStringList qt = ToQtNameFilters(filter);
+        ASSERT_FALSE(qt.isEmpty());
+        const QString first = qt.first();
+        const QString upper = first.contains("PLMX") ? "x.PLMX" : "x.CSV";
+        bool upperMatched = false;
+        bool lowerMatched = false;
+        const QString masks = QRegularExpression(QStringLiteral(R"(\(([^()]*)\)$)")).match(first).captured(1);
+        for (const QString& mask : masks.split(' ')) {
+            const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask));
+            upperMatched |= re.match(upper).hasMatch();
+            lowerMatched |= re.match(upper.toLower()).hasMatch();
+        }
+        EXPECT_TRUE(upperMatched && lowerMatched) << first.toStdString();
+    }
+}
+
+std::unique_ptr<TCsv> Csv(const QString& text) {
+    auto csv = std::make_unique<TCsv>();
+    EXPECT_TRUE(csv->LoadFromString(text, 0));
+    return csv;
+}
+
+TEST(CsvExtractionSelectionTest, TestsEveryDataRowOnceAndSkipsTheTitleLine) {
+    const auto csv = Csv(QStringLiteral("氏名,区分\r\n山田,会員\r\n鈴木,一般\r\n佐藤,会員\r\n"));
+    auto conditions = CsvExtractionConditionItem::CreateCsvExtractionConditionItemList();
+    conditions->Add(CsvExtractionConditionItem::Create(1, QStringLiteral("会員"), 0));
+
+    TCsvExtractionSelection titled(*csv, true, conditions);
+    EXPECT_EQ(titled.GetCount(), 3);
+    while (!titled.AtEnd())
+        titled.Step();
+    EXPECT_EQ(titled.GetMatched(), (QList<int>{1, 3}));
+
+    // Without a title line the first line is a row like the others; an empty list matches all.
+    TCsvExtractionSelection all(*csv, false,
+                                CsvExtractionConditionItem::CreateCsvExtractionConditionItemList());
+    EXPECT_EQ(all.GetCount(), 4);
+    while (!all.AtEnd())
+        all.Step();
+    EXPECT_EQ(all.GetMatched(), (QList<int>{0, 1, 2, 3}));
+}
+
+TEST(CsvExtractionSelectionTest, AStopKeepsTheMatchesFoundSoFar) {
+    const auto csv = Csv(QStringLiteral("a\r\nb\r\na\r\na\r\n"));
+    auto conditions = CsvExtractionConditionItem::CreateCsvExtractionConditionItemList();
+    conditions->Add(CsvExtractionConditionItem::Create(0, QStringLiteral("a"), 0));
+    TCsvExtractionSelection selection(*csv, false, conditions);
+    selection.Step();
+    selection.Step();
+    selection.Step();
+    EXPECT_FALSE(selection.AtEnd());
+    EXPECT_EQ(selection.GetMatched(), (QList<int>{0, 2}));
+}
+
+TEST(CsvExtractionSelectionTest, AnEmptyDocumentHasNothingToTest) {
+    const TCsv csv;
+    TCsvExtractionSelection selection(csv, true, nullptr);
+    EXPECT_EQ(selection.GetCount(), 0);
+    EXPECT_TRUE(selection.AtEnd());
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "mail/model/MailData.h"
+
+namespace Ui {
+class TFormMain;
+}
+class QAction;
+class QMenu;
+class TAutoExecFile;
+class TConfigFile;
+class TCsvGrid;
+class TFrameConfigMail;
+class TProject;
+
+// The program's main window: the CSV file and its rows on the first page, the mail template on the
+// second, the mail servers on the tool bar, and every command of the program. It holds the current
+// project. Started with arguments, it opens what they name or runs the unattended send.
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormMain(const QStringList& arguments = {}, QWidget* owner = nullptr);
+    ~TFormMain() override;
+
+    // What the program exits with: 1 after an unattended run that did not succeed, else 0.
+    int GetExitCode() const { return FExitCode; }
+    TProject& GetProject() const { return *FProject; }
+
+    // The window's shared operations.
+    void LoadProjectFile(const QString& fileName);
+    bool LoadCsvFile(const QString& fileName, bool applyConditions);
+    void ProjectToForm(TProject& project);
+    void FormToProject(TProject& project);
+    bool SaveProjectFile(const QString& fileName);
+    void UpdateCaption(const QString& fileName);
+    void RefreshServerList();
+    void SetCodePageIndex(int index);
+    int GetCodePageIndex() const;
+    void ApplyMailBodyFont();
+    // Files in the order they were dropped.
+    void DropFiles(const QStringList& paths);
+
+    // The send road and the unattended run.
+    bool CheckSendMail();
+    bool SendMail(bool unattended);
+    bool ExecuteAutoRun(const TAutoExecFile& arguments);
+
+    // Whether a load or the selection by conditions runs; no command starts meanwhile.
+    bool IsBusy() const { return FBusy; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    class TBusyScope;
+
+    void CreateActions();
+    void CreateMenus();
+    void CreateGrid();
+    void CreateFrame();
+    void ConnectControls();
+    QAction* AddAction(const char* name, const char* caption, const QKeySequence& shortcut, const char* hint,
+                       void (TFormMain::*handler)());
+    void ApplicationIdle();
+    void RestorePlacement();
+    void FormCloseQuery();
+    // A project replaces the current one and is shown; the CSV of the old one is dropped.
+    void InstallProject(std::unique_ptr<TProject> project);
+    void SetStatusText(const QString& text);
+    void ShowPreview(const QList<int>& rows, bool refreshServers);
+    // Builds the mails of the rows in the mail preview window; with closeWhenBuilt the window closes
+    // itself once every mail is built and mails receives them. False when the build did not end.
+    bool RunMailPreview(const QList<int>& rows, bool closeWhenBuilt, std::vector<TRowMailData>* mails);
+    // The server list dialog on the project's list; true on OK.
+    bool EditServerList();
+
+    // Commands.
+    void ActionFileNewExecute();
+    void ActionFileOpenExecute();
+    void ActionFileSaveExecute();
+    void ActionFileSaveAsExecute();
+    void ActionFileMakeAutoFileExecute();
+    void ActionFileCloseExecute();
+    void MenuFileClick();
+    void ReOpenProjectClick(int position);
+    void ActionCsvOpenExecute();
+    void ActionCsvReloadExecute();
+    void ActionCsvExecuteExecute();
+    void CheckBoxCsvFirstLineClick();
+    void ComboBoxViewRowTypeClick();
+    void ActionCsvSelectAllExecute();
+    void ActionCsvSelectNonExecute();
+    void ActionCsvExtractionSelectExecute();
+    void ActionCsvExtractionEditExecute();
+    void ActionCsvExtractionPreviewExecute();
+    void ActionCsvExtractionCancelExecute();
+    void ActionCsvPreviewExecute();
+    void ActionMailPreviewExecute();
+    void ActionMailSendExecute();
+    void ActionConfigEnvExecute();
+    void ActionConfigSmtpExecute();
+    void ActionConfigProjectExecute();
+    void ActionConfigMailCharsetJISExecute();
+    void ActionConfigMailCharsetUTF8Execute();
+    void ActionConfigShowSendMialLogExecute();
+    void ActionConfigShowLogFolderExecute();
+    void ActionHelpShowExecute();
+    void ActionHelpVersionExecute();
+    void ComboBoxMenubarPop3AccountChange();
+    void CsvGridCopyCell();
+
+    std::unique_ptr<Ui::TFormMain> FUi;
+    std::unique_ptr<TProject> FProject;
+    TConfigFile* FSettings;
+    TFrameConfigMail* FFrameConfigMail = nullptr;  // children of the window
+    TCsvGrid* FCsvGrid = nullptr;
+    QMenu* FMenuFile = nullptr;
+    QMenu* FMenuReOpen = nullptr;
+    QMenu* FPopupActionBarCsvGrid = nullptr;
+    QString FLastCsvPath;
+    QStringList FArguments;
+    bool FBusy = false;
+    bool FExtractionCancel = false;
+    bool FRefreshingServers = false;
+    int FExitCode = 0;
+
+public:
+    // The actions, named as the commands.
+    QAction* ActionFileNew = nullptr;
+    QAction* ActionFileOpen = nullptr;
+    QAction* ActionFileSave = nullptr;
+    QAction* ActionFileSaveAs = nullptr;
+    QAction* ActionFileMakeAutoFile = nullptr;
+    QAction* ActionFileClose = nullptr;
+    QAction* ActionCsvOpen = nullptr;
+    QAction* ActionCsvReload = nullptr;
+    QAction* ActionCsvExecute = nullptr;
+    QAction* ActionCsvSelectAll = nullptr;
+    QAction* ActionCsvSelectNon = nullptr;
+    QAction* ActionCsvExtractionSelect = nullptr;
+    QAction* ActionCsvExtractionEdit = nullptr;
+    QAction* ActionCsvExtractionPreview = nullptr;
+    QAction* ActionCsvExtractionCancel = nullptr;
+    QAction* ActionCsvPreview = nullptr;
+    QAction* ActionMailPreview = nullptr;
+    QAction* ActionMailSend = nullptr;
+    QAction* ActionConfigEnv = nullptr;
+    QAction* ActionConfigSmtp = nullptr;
+    QAction* ActionConfigProject = nullptr;
+    QAction* ActionConfigMailCharsetJIS = nullptr;
+    QAction* ActionConfigMailCharsetUTF8 = nullptr;
+    QAction* ActionConfigShowSendMialLog = nullptr;
+    QAction* ActionConfigShowLogFolder = nullptr;
+    QAction* ActionHelpShow = nullptr;
+    QAction* ActionHelpVersion = nullptr;
+};
