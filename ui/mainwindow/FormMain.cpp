@@ -19,9 +19,9 @@
 #include <QUrl>
 #include <map>
 
-#include "mail/merge/CsvMailMaker.h"
 #include "mail/project/AutoExecFile.h"
 #include "mail/project/ConfigFile.h"
+#include "mail/project/LogThread.h"
 #include "mail/project/Project.h"
 #include "text/csv/GlobalCsv.h"
 #include "ui/common/ActionButton.h"
@@ -34,12 +34,15 @@
 #include "ui/grid/CsvGrid.h"
 #include "ui/mainwindow/CsvExtractionSelection.h"
 #include "ui/mainwindow/MainWindowRules.h"
+#include "ui/sendrun/FormMailPreview.h"
 #include "ui/sendrun/FormSendMail.h"
 #include "ui/servers/FormConfigSmtpList.h"
 #include "ui/template/FrameConfigMail.h"
 #include "ui_FormMain.h"
 
 namespace {
+
+const QSize DefaultSize(700, 555);
 
 void Warn(QWidget* owner, const QString& text) {
     UiServices().MessageDlg(owner, text, TMsgDlgType::Warning, TMsgDlgButtons::Ok);
@@ -119,7 +122,7 @@ TFormMain::TFormMain(const QStringList& arguments, QWidget* owner)
     ConnectControls();
     FUi->PanelCsvExtraction->hide();
     ShowStatusTips(*this, *FUi->StatusBar1);
-    resize(700, 555);
+    resize(DefaultSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect bounds = geometry();
         bounds.moveCenter(screen->availableGeometry().center());
@@ -396,15 +399,14 @@ void TFormMain::ApplicationIdle() {
 void TFormMain::RestorePlacement() {
     if (!FSettings->GetStartingRestoredFormSize())
         return;
-    const QRect stored(
-        FSettings->GetStartingRestoredFormSizeLeft(), FSettings->GetStartingRestoredFormSizeTop(),
-        FSettings->GetStartingRestoredFormSizeWidth(), FSettings->GetStartingRestoredFormSizeHeight());
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
     const QScreen* primary = QGuiApplication::primaryScreen();
-    setGeometry(
-        TMainWindowRules::PlaceOnScreens(stored, screens, primary ? primary->availableGeometry() : stored));
+    setGeometry(TMainWindowRules::PlaceOnScreens(
+        FSettings->GetStartingRestoredFormSizeLeft(), FSettings->GetStartingRestoredFormSizeTop(),
+        FSettings->GetStartingRestoredFormSizeWidth(), FSettings->GetStartingRestoredFormSizeHeight(),
+        DefaultSize, screens, primary ? primary->availableGeometry() : QRect(QPoint(0, 0), DefaultSize)));
     if (FSettings->GetStartingRestoredFormWndowState() == 1)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
@@ -435,6 +437,8 @@ void TFormMain::FormCloseQuery() {
     } catch (const Exception& e) {
         Warn(this, e.Message());
     }
+    // Every queued send-log record reaches its file before the program ends.
+    TLogThread::WaitForAll();
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -761,17 +765,18 @@ void TFormMain::ShowPreview(const QList<int>& rows, bool refreshServers) {
 
 bool TFormMain::RunMailPreview(const QList<int>& rows, bool closeWhenBuilt,
                                std::vector<TRowMailData>* mails) {
-    // Until the preview window is in place, the send road builds the mails itself.
-    if (!closeWhenBuilt || mails == nullptr)
+    TFormMailPreview preview(this, true);
+    preview.SetProject(*FProject);
+    preview.SetRows(rows);
+    preview.SetCloseWhenBuilt(closeWhenBuilt);
+    const int result = UiServices().ExecDialog(preview);
+    if (!closeWhenBuilt)
+        return true;
+    // A cancelled build never goes on to the send.
+    if (result != QDialog::Accepted)
         return false;
-    const TCsv* csv = TGlobalCsv::GetInstance().GetCsv();
-    if (csv == nullptr)
-        return false;
-    const auto cursor = CreateCursorHourGlass();
-    TCsvMailMaker maker(csv->GetRowsWithRow(rows), FProject->GetMailData(), true);
-    mails->clear();
-    for (qint32 i = 0; i < maker.GetSize(); ++i)
-        mails->push_back(maker.At(i));
+    if (mails != nullptr)
+        *mails = preview.GetMails();
     return true;
 }
 

@@ -78,7 +78,8 @@ private:
     void SetStatusText(const QString& text);
     void ShowPreview(const QList<int>& rows, bool refreshServers);
     // Builds the mails of the rows in the mail preview window; with closeWhenBuilt the window closes
-    // itself once every mail is built and mails receives them. False when the build did not end.
+    // itself once every mail is built and mails receives them, and false means the build was
+    // cancelled.
     bool RunMailPreview(const QList<int>& rows, bool closeWhenBuilt, std::vector<TRowMailData>* mails);
     // The server list dialog on the project's list; true on OK.
     bool EditServerList();

@@ -26,12 +26,17 @@ QString TMainWindowRules::RecentProjectCaption(int position, const QString& path
     return QStringLiteral("&") + QString::number(position) + QStringLiteral(".") + path;
 }
 
-QRect TMainWindowRules::PlaceOnScreens(const QRect& stored, const QList<QRect>& screens,
-                                       const QRect& primary) {
+QRect TMainWindowRules::PlaceOnScreens(int left, int top, int width, int height, const QSize& defaultSize,
+                                       const QList<QRect>& screens, const QRect& primary) {
+    // Bounds well inside int, so the rectangle's arithmetic cannot overflow.
+    constexpr int Limit = 1 << 20;
+    const QSize size =
+        width > 0 && width <= Limit && height > 0 && height <= Limit ? QSize(width, height) : defaultSize;
+    const QRect stored(QPoint(qBound(-Limit, left, Limit), qBound(-Limit, top, Limit)), size);
     for (const QRect& screen : screens)
         if (screen.intersects(stored))
             return stored;
-    QRect centred(QPoint(0, 0), stored.size());
+    QRect centred(QPoint(0, 0), size);
     centred.moveCenter(primary.center());
     return centred;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 // The main window's rules that need no display: what a dropped file is, the caption, the recent
@@ -17,8 +18,9 @@ public:
     // "&" + position + "." + path.
     static QString RecentProjectCaption(int position, const QString& path);
     // The stored bounds when they meet one of the screens, else the same size centred on the
-    // primary screen.
-    static QRect PlaceOnScreens(const QRect& stored, const QList<QRect>& screens, const QRect& primary);
+    // primary screen. A size no window has (from a corrupt settings file) is the default size.
+    static QRect PlaceOnScreens(int left, int top, int width, int height, const QSize& defaultSize,
+                                const QList<QRect>& screens, const QRect& primary);
 
     // The dialogs' type lists; each mask matches both cases of its extension.
     static QString ProjectFileFilter();

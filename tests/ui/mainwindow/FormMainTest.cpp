@@ -366,6 +366,21 @@ TEST_F(FormMainTest, ClosingStoresPlacementAndProjectAndAPlacementOffScreenIsCen
     EXPECT_EQ(again.windowTitle(), QStringLiteral("Pelmora - last.PLMX"));
 }
 
+TEST_F(FormMainTest, ACorruptSettingsFileStillStartsTheProgram) {
+    WriteTestFile(TConfigFile::GetConfigFileName(),
+                  "[STARTING]\r\nStartingRestoredFormSize=1\r\nStartingRestoredFormSizeLeft=99999999999\r\n"
+                  "StartingRestoredFormSizeTop=-7\r\nStartingRestoredFormSizeWidth=abc\r\n"
+                  "StartingRestoredFormSizeHeight=-99999\r\nStartingRestoredFormWndowState=\xff\xfe\r\n"
+                  "[SEND_INTERVAL]\r\nSendMailIntervalCount=-3\r\n[FORM]\r\nMailBodyFont=\",,\"\x01,x\r\n"
+                  "[STARTUP]\r\nHISTORY=\"\r\n\x00\x81junk");
+    TFormMain& form = Start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.intersects(form.geometry()));
+    EXPECT_EQ(form.geometry().size(), QSize(700, 555));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Pelmora"));
+    EXPECT_TRUE(FServices.Messages.isEmpty());
+}
+
 TEST_F(FormMainTest, AnUnattendedRunThatCannotStartSaysWhyAndStaysOpen) {
     const QString project = WriteProject("p.PLMX", WriteFile("members.csv", MembersCsv), false);
     const struct {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <climits>
 #include <memory>
 
 #include "mail/project/CsvExtractionConditionItem.h"
@@ -44,14 +45,28 @@ TEST(MainWindowRulesTest, CaptionAndRecentEntries) {
 TEST(MainWindowRulesTest, APlacementOffEveryScreenIsCentredOnThePrimary) {
     const QRect primary(0, 0, 1920, 1080);
     const QList<QRect> screens{primary, QRect(1920, 0, 1280, 1024)};
-    const QRect onSecond(2000, 100, 700, 555);
-    EXPECT_EQ(TMainWindowRules::PlaceOnScreens(onSecond, screens, primary), onSecond);
-    const QRect partly(-300, -100, 700, 555);
-    EXPECT_EQ(TMainWindowRules::PlaceOnScreens(partly, screens, primary), partly);
-    const QRect gone(5000, 3000, 700, 555);
-    const QRect centred = TMainWindowRules::PlaceOnScreens(gone, screens, primary);
-    EXPECT_EQ(centred.size(), gone.size());
-    EXPECT_EQ(centred.center(), primary.center());
+    const QSize defaults(700, 555);
+    const auto place = [&](int left, int top, int width, int height) {
+        return TMainWindowRules::PlaceOnScreens(left, top, width, height, defaults, screens, primary);
+    };
+    EXPECT_EQ(place(2000, 100, 700, 555), QRect(2000, 100, 700, 555));
+    EXPECT_EQ(place(-300, -100, 640, 480), QRect(-300, -100, 640, 480));
+    const struct {
+        int FLeft, FTop, FWidth, FHeight;
+        QSize FSize;
+    } centred[] = {
+        {5000, 3000, 640, 480, QSize(640, 480)},
+        {INT_MAX, INT_MIN, 640, 480, QSize(640, 480)},
+        // Sizes from a corrupt settings file.
+        {5000, 0, -5, 480, defaults},
+        {5000, 100, INT_MAX, INT_MAX, defaults},
+        {5000, 100, 640, 0, defaults},
+    };
+    for (const auto& c : centred) {
+        const QRect placed = place(c.FLeft, c.FTop, c.FWidth, c.FHeight);
+        EXPECT_EQ(placed.size(), c.FSize) << c.FLeft << " " << c.FWidth;
+        EXPECT_EQ(placed.center(), primary.center()) << c.FLeft << " " << c.FWidth;
+    }
 }
 
 TEST(MainWindowRulesTest, FileFiltersMatchBothCases) {

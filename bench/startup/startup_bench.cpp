@@ -1,0 +1,18 @@
+// Starts Pelmora as its program does and ends at the main window's first paint.
+#include <QApplication>
+
+#include "FirstPaintExit.h"
+#include "ui/common/ApplicationSetup.h"
+#include "ui/mainwindow/FormMain.h"
+#include "ui/template/DataModuleTagEdit.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    SetUpApplication(app);
+    TDataModuleTagEdit tagEdit;
+    TFormMain form;
+    TFirstPaintExit exit;
+    form.installEventFilter(&exit);
+    return QApplication::exec();
+}

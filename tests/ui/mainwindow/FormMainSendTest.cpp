@@ -1,0 +1,252 @@
+// The send road end to end against the real SMTP peer (aiosmtpd with STARTTLS and AUTH): the main
+// window loads a CP932 CSV file with a title line, checks rows by a condition, takes the template
+// from its fields and sends; and the unattended run as its own process, as a batch file starts it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "mail/project/ConfigFile.h"
+#include "mail/project/CsvExtractionConditionItem.h"
+#include "mail/project/Project.h"
+#include "support/Peers.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedXdgHome.h"
+#include "support/TestFiles.h"
+#include "support/ui/TestUiServices.h"
+#include "support/ui/WindowTest.h"
+#include "text/csv/GlobalCsv.h"
+#include "text/encoding/StringUtils.h"
+#include "ui/grid/CsvGrid.h"
+#include "ui/mainwindow/FormMain.h"
+#include "ui/sendrun/FormMailPreview.h"
+#include "ui/sendrun/FormSendMail.h"
+#include "ui/template/DataModuleTagEdit.h"
+
+namespace {
+
+const QString User = QStringLiteral("sender@example.jp");
+const QString Password = QStringLiteral("p@ss wörd-秘密");
+
+const QString MembersCsv = QStringLiteral(
+    "番号,氏名,メール,区分\r\n"
+    "1,山田 太郎,yamada@example.jp,会員\r\n"
+    "2,鈴木 花子,suzuki@example.jp,一般\r\n"
+    "3,佐藤 次郎,sato@example.jp,会員\r\n"
+    "4,高橋 三郎,takahashi@example.jp,会員\r\n");
+
+class FormMainSendTest : public ::testing::Test {
+protected:
+    // Made before any test's temporary home, so they outlive it.
+    static void SetUpTestSuite() { TTestCerts::Get(); }
+    void SetUp() override {
+        ASSERT_TRUE(FSpool.isValid());
+        TConfigFile::Clear();
+        FPeer = std::make_unique<TPeer>(QStringList{PeerScript("smtp_peer.py"), "--spool", FSpool.path(),
+                                                    "--user", User, "--password", Password, "--cert",
+                                                    TTestCerts::Get().ServerCert, "--key",
+                                                    TTestCerts::Get().ServerKey, "--mechanisms", "PLAIN"});
+        FCsvPath = FHome.Path("会員名簿.csv");
+        WriteTestFile(FCsvPath, TStringUtils::UnicodeToAnsi(MembersCsv, 932));
+    }
+    void TearDown() override {
+        TGlobalCsv::GetInstance().SetCsv(nullptr);
+        TConfigFile::Clear();
+    }
+
+    QString LogDir() const { return FHome.Path("LOG"); }
+    void SaveSettings(bool confirm) const {
+        TConfigFile settings;
+        settings.SetSendMailConfirmDialog(confirm);
+        settings.SetSendCancelSecond(0);
+        settings.SetIsLogCsv(true);
+        settings.SetLogAutoSaveDir(LogDir() + "/");
+        settings.SaveToFile(TConfigFile::GetConfigFileName());
+    }
+    // The project: the peer as its server, the members selected on load; the template's subject
+    // and body come from the window, or from the project when withTemplate.
+    QString WriteProject(const QString& conditionWord, bool withTemplate) const {
+        TProject project;
+        auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用サーバ"));
+        server->SetSmtpServer(QStringLiteral("localhost"));
+        server->SetSmtpServerPort(FPeer->Port());
+        server->SetSmtpAuthType(1);
+        server->SetSmtpUserID(User);
+        server->SetSmtpPassword(Password);
+        project.GetNamedMailServerConfigList().Add(std::move(server));
+        project.GetNamedMailServerConfigList().SetItemIndex(0);
+        project.SetCsvFileName(FCsvPath);
+        project.SetCsvFirstLineIsTitle(true);
+        auto conditions = CsvExtractionConditionItem::CreateCsvExtractionConditionItemList();
+        conditions->Add(CsvExtractionConditionItem::Create(3, conditionWord, 0));
+        project.SetExtractionConditionItems(conditions);
+        project.SetAutoCsvExtraction(true);
+        IMailDataPtr mail = project.GetMailData();
+        mail->AddRecipients(QStringLiteral("<#p col=B>"), QStringLiteral("<#p col=C>"));
+        if (withTemplate) {
+            mail->SetFrom(
+                EMail::CreateMailAddressPair(QStringLiteral("事務局"), QStringLiteral("office@example.jp")));
+            mail->SetSubject(QStringLiteral("【ご案内】<#p col=B> 様"));
+            mail->SetBody(QStringLiteral("<#p col=B> 様\r\n説明会のご案内です。\r\n"));
+        }
+        const QString path = FHome.Path("案内.PLMX");
+        project.SaveToFile(path);
+        return path;
+    }
+
+    QJsonObject Envelope(int n) const {
+        QFile f(FSpool.filePath(QString::number(n) + ".json"));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    int ArrivedCount() const { return int(QDir(FSpool.path()).entryList({"*.json"}, QDir::Files).size()); }
+    // The recipients of what arrived, each checked for TLS and log-in.
+    QStringList Arrived() const {
+        QStringList recipients;
+        for (int n = 1; n <= ArrivedCount(); ++n) {
+            const QJsonObject envelope = Envelope(n);
+            EXPECT_TRUE(envelope["tls"].toBool()) << n;
+            EXPECT_TRUE(envelope["authenticated"].toBool()) << n;
+            for (const auto& to : envelope["rcpt_tos"].toArray())
+                recipients << to.toString();
+        }
+        return recipients;
+    }
+    QStringList SendLogLines() const {
+        QStringList lines;
+        for (const QString& name : QDir(LogDir()).entryList({"*.CSV"}, QDir::Files, QDir::Name)) {
+            QFile f(QDir(LogDir()).filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                lines << name + ":" + QString::fromUtf8(f.readAll());
+        }
+        return lines;
+    }
+
+    ScopedXdgHome FHome;
+    QTemporaryDir FSpool;
+    std::unique_ptr<TPeer> FPeer;
+    QString FCsvPath;
+};
+
+const QStringList Members{"yamada@example.jp", "sato@example.jp", "takahashi@example.jp"};
+
+TEST_F(FormMainSendTest, TheWindowSendsTheRowsItsConditionChecksWithTheTemplateOfItsFields) {
+    TTestUiServices services;
+    TDataModuleTagEdit tagEdit;
+    SaveSettings(true);
+    const QString project = WriteProject(QStringLiteral("会員"), false);
+    TFormMain form({project});
+    ASSERT_TRUE(WaitUntil([&] { return form.windowTitle() == QStringLiteral("Pelmora - 案内.PLMX"); }));
+    const TCsvGrid& grid = *Control<TCsvGrid>(form, "CsvGrid");
+    EXPECT_EQ(grid.GetCheckedRows(), (QList<int>{1, 3, 4}));
+    EXPECT_EQ(grid.GetCellText(3, 2), QStringLiteral("山田 太郎"));
+
+    Control<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
+    Control<QLineEdit>(form, "EditFromName")->setText(QStringLiteral("事務局"));
+    Control<QLineEdit>(form, "EditFromAddress")->setText(QStringLiteral("office@example.jp"));
+    Control<QLineEdit>(form, "EditSubject")->setText(QStringLiteral("【ご案内】<#p col=B> 様"));
+    Control<QPlainTextEdit>(form, "EditBody")
+        ->setPlainText(QStringLiteral("<#p col=B> 様\n説明会のご案内です。"));
+    SaveScreenshot(form, QStringLiteral("TFormMain_Template"));
+
+    // The preview first: it builds the checked rows' mails and stays open.
+    services.AnswerDialog([&](QDialog& dialog) {
+        auto& preview = dynamic_cast<TFormMailPreview&>(dialog);
+        dialog.show();
+        EXPECT_TRUE(WaitUntil([&] { return preview.GetMails().size() == 3; }));
+        SaveScreenshot(dialog, QStringLiteral("TFormMailPreview_FromMain"));
+        dialog.close();
+        return int(QDialog::Rejected);
+    });
+    Control<QAction>(form, "ActionMailPreview")->trigger();
+    EXPECT_EQ(ArrivedCount(), 0);
+
+    // Then the send: the confirmation, the preview building in close-when-built mode, the send run.
+    services.AnswerMessage(TModalResult::Ok);  // the confirmation
+    services.AnswerMessage(TModalResult::Ok);  // the send window's closing message
+    services.AnswerDialog([&](QDialog& dialog) {
+        dialog.show();
+        EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }));
+        return int(dialog.result());
+    });
+    bool succeeded = false;
+    services.AnswerDialog([&](QDialog& dialog) {
+        auto& send = dynamic_cast<TFormSendMail&>(dialog);
+        dialog.show();
+        EXPECT_TRUE(WaitUntil([&] { return send.IsFinished(); }, 60000));
+        succeeded = send.IsSendSucceeded();
+        dialog.close();
+        return int(dialog.result());
+    });
+    Control<QAction>(form, "ActionMailSend")->trigger();
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(services.Dialogs, (QStringList{"TFormMailPreview", "TFormMailPreview", "TFormSendMail"}));
+    ASSERT_EQ(services.Messages.size(), 2);
+    EXPECT_EQ(services.Messages[0].Text, QStringLiteral("メールを送信します。"));
+    EXPECT_EQ(services.Messages[0].Type, TMsgDlgType::Confirmation);
+
+    EXPECT_EQ(Arrived(), Members);
+    const QJsonObject third = ParseMail(FSpool.filePath("3.eml"));
+    EXPECT_EQ(third["subject"].toString(), QStringLiteral("【ご案内】高橋 三郎 様"));
+    EXPECT_TRUE(third["body"].toString().startsWith(QStringLiteral("高橋 三郎 様")))
+        << third["body"].toString().toStdString();
+    // The window's state went into the project on the way.
+    EXPECT_EQ(form.GetProject().GetMailData()->GetSubject(), QStringLiteral("【ご案内】<#p col=B> 様"));
+    const QString logs = SendLogLines().join('\n');
+    for (const QString& address : Members)
+        EXPECT_EQ(logs.count(address), 1) << address.toStdString();
+
+    // A build closed before it ended never goes on to a send.
+    services.AnswerMessage(TModalResult::Ok);
+    services.AnswerDialog([](QDialog& dialog) {
+        dialog.show();
+        dialog.close();
+        return int(dialog.result());
+    });
+    EXPECT_FALSE(form.SendMail(false));
+    EXPECT_EQ(services.Dialogs.size(), 4);
+    EXPECT_EQ(ArrivedCount(), 3);
+}
+
+// The program itself, unattended and offscreen, with a settings file that asks nothing.
+class FormMainAutoRunTest : public FormMainSendTest {
+protected:
+    int Run(const QStringList& arguments) const {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(PELMORA_PROGRAM), arguments);
+        EXPECT_TRUE(program.waitForFinished(120000));
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+};
+
+TEST_F(FormMainAutoRunTest, SendsEveryCheckedRowOnceAndExitsWithZero) {
+    SaveSettings(false);
+    const QString project = WriteProject(QStringLiteral("会員"), true);
+    EXPECT_EQ(Run({"-a", "-p=" + project, "-f=" + FCsvPath}), 0);
+    EXPECT_EQ(Arrived(), Members);
+    const QString logs = SendLogLines().join('\n');
+    for (const QString& address : Members)
+        EXPECT_EQ(logs.count(address), 1) << address.toStdString();
+    // The program ended as after a close: the settings file names the project first.
+    TConfigFile stored;
+    stored.LoadToFile(TConfigFile::GetConfigFileName());
+    EXPECT_EQ(stored.GetProjectFileNameList().value(0), project);
+}
+
+TEST_F(FormMainAutoRunTest, NothingToSendExitsWithZeroAndSendsNothing) {
+    SaveSettings(false);
+    const QString project = WriteProject(QStringLiteral("該当なし"), true);
+    EXPECT_EQ(Run({"-a", "-p=" + project}), 0);
+    EXPECT_EQ(ArrivedCount(), 0);
+}
+
+}  // namespace
