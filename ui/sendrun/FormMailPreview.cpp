@@ -153,10 +153,14 @@ bool TFormMailPreview::BuildMails() {
     FSendBook.Reset(FBuild.GetMails().size());
     FUi->ActionMailSendAll->setEnabled(true);
     AddLog(QStringLiteral("メールを作成しました。"));
-    for (const int column : {ColumnFrom, ColumnTo, ColumnSubject})
-        FUi->ListViewMail->resizeColumnToContents(column);
+    ResizeColumns();
     FUi->PanelStatus->setVisible(false);
     return true;
+}
+
+void TFormMailPreview::ResizeColumns() {
+    for (const int column : {ColumnFrom, ColumnTo, ColumnSubject})
+        FUi->ListViewMail->resizeColumnToContents(column);
 }
 
 void TFormMailPreview::reject() {
@@ -181,7 +185,11 @@ void TFormMailPreview::ShowProgress(int position, int count) {
 }
 
 void TFormMailPreview::ShowMailCount(int count) {
+    const bool first = FModel->rowCount() == 0;
     FModel->SetCount(count);
+    // The first mails size the columns, so that a cancelled build shows its mails readable too.
+    if (first && count > 0)
+        ResizeColumns();
     // The positions of the last rows fit in their column.
     const int width = FUi->ListViewMail->fontMetrics().horizontalAdvance(QString::number(count)) + 12;
     if (width > FUi->ListViewMail->columnWidth(ColumnPosition))

@@ -56,6 +56,8 @@ private:
     void CreateActions();
     void ApplicationIdle();
     void AddLog(const QString& text);
+    // Sender, To and subject sized to their titles and the mails in view.
+    void ResizeColumns();
     // The selected mail's index, or -1 when none is selected.
     int SelectedIndex() const;
     void ListViewMailClick();

@@ -22,8 +22,8 @@ bool TMailPreviewBuild::Run(TCsvMailMaker& maker) {
         bool goOn = PumpAndGoOn(true);
         for (int i = 0; goOn && i < FCount; ++i) {
             FPosition = i + 1;
-            Show(false);
-            if (!(goOn = PumpAndGoOn(false)))
+            // What was shown is painted at once.
+            if (!(goOn = PumpAndGoOn(Show(false))))
                 break;
             FMails.push_back(maker.At(i));
             if (QString log = maker.GetLog(); !log.isEmpty())
@@ -48,10 +48,10 @@ bool TMailPreviewBuild::PumpAndGoOn(bool force) {
     return !FCancelled;
 }
 
-void TMailPreviewBuild::Show(bool force) {
+bool TMailPreviewBuild::Show(bool force) {
     const qint64 now = FHost.MonotonicMs();
     if (!force && FShownOnce && now - FLastShowMs < ProgressMs)
-        return;
+        return false;
     FShownOnce = true;
     FLastShowMs = now;
     // A complete build hides its progress; only a build that goes on or stopped shows where it is.
@@ -63,4 +63,5 @@ void TMailPreviewBuild::Show(bool force) {
         FShownCount = count;
         FHost.ShowMailCount(count);
     }
+    return true;
 }

@@ -51,8 +51,8 @@ private:
     // Pumps when the last pump is PumpMs ago (always when forced); whether the build goes on.
     bool PumpAndGoOn(bool force);
     // Brings the display up to the build when ProgressMs passed since the last time (always when
-    // forced).
-    void Show(bool force);
+    // forced); whether it did.
+    bool Show(bool force);
 
     IMailPreviewBuildHost& FHost;
     std::vector<TRowMailData> FMails;

@@ -171,10 +171,10 @@ TEST_F(FormMailPreviewTest, CloseWhileBuildingCancelsAndNeverSends) {
     form.SetProject(FProject);
     form.SetRows(rows);
     form.SetCloseWhenBuilt(true);
-    // Closes as soon as the progress shows, from inside the build's event handling.
+    // Closes as soon as mails are listed, from inside the build's event handling.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, &form, [&] {
-        if (!Control<QLabel>(form, "Label1")->text().isEmpty()) {
+        if (Control<QTreeView>(form, "ListViewMail")->model()->rowCount() > 0) {
             closer.stop();
             form.close();
         }

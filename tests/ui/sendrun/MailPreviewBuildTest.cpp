@@ -2,6 +2,7 @@
 // that moves one millisecond each time it is read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "mail/merge/CsvMailMaker.h"
@@ -79,20 +80,25 @@ TEST(MailPreviewBuildTest, BuildsEveryRowAndShowsAtMostEveryFiftyMs) {
     EXPECT_TRUE(host.FLog[0].startsWith(QStringLiteral("8行目："))) << host.FLog[0].toStdString();
     EXPECT_TRUE(host.FLog.last().contains(QStringLiteral("「bad」"))) << host.FLog.last().toStdString();
 
-    // The first mail shows at once, then no closer than the throttle; the events are handled
-    // before the first mail and then every PumpMs.
+    // The first mail shows at once, then no closer than the throttle, and what is shown is
+    // painted at once; the events are handled before the first mail and then every PumpMs.
     ASSERT_GE(host.FProgress.size(), 2u);
     EXPECT_EQ(host.FProgress[0].FPosition, 1);
-    for (size_t i = 1; i < host.FProgress.size(); ++i) {
-        EXPECT_GE(host.FProgress[i].FAt - host.FProgress[i - 1].FAt, TMailPreviewBuild::ProgressMs);
+    for (size_t i = 0; i < host.FProgress.size(); ++i) {
+        const qint64 at = host.FProgress[i].FAt;
+        EXPECT_TRUE(std::any_of(host.FPumps.begin(), host.FPumps.end(), [&](qint64 pump) {
+            return pump >= at && pump <= at + 2;
+        })) << at;
+        if (i == 0)
+            continue;
+        EXPECT_GE(at - host.FProgress[i - 1].FAt, TMailPreviewBuild::ProgressMs);
         EXPECT_GT(host.FProgress[i].FPosition, host.FProgress[i - 1].FPosition);
     }
     ASSERT_GE(host.FPumps.size(), 10u);
-    for (size_t i = 1; i < host.FPumps.size(); ++i) {
-        const qint64 gap = host.FPumps[i] - host.FPumps[i - 1];
-        EXPECT_GE(gap, TMailPreviewBuild::PumpMs);
-        EXPECT_LE(gap, TMailPreviewBuild::PumpMs + 4);
-    }
+    for (size_t i = 1; i < host.FPumps.size(); ++i)
+        EXPECT_LE(host.FPumps[i] - host.FPumps[i - 1], TMailPreviewBuild::PumpMs + 4);
+    EXPECT_LE(host.FPumps.size(),
+              size_t(host.FNow - 1000) / TMailPreviewBuild::PumpMs + host.FProgress.size());
 }
 
 TEST(MailPreviewBuildTest, CancelStopsBeforeTheNextMailAndKeepsWhatWasBuilt) {
