@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QTimer>
+#include <QTreeView>
 
 #include "mail/merge/CsvMailMaker.h"
 #include "mail/project/ConfigFile.h"
@@ -37,8 +38,14 @@ TFormMailPreview::TFormMailPreview(QWidget* owner, bool generateMessageId)
     FClock.start();
     FModel = new TMailPreviewListModel(FBuild.GetMails(), this);
     FUi->ListViewMail->setModel(FModel);
-    QHeaderView& header = *FUi->ListViewMail->header();
-    header.setStretchLastSection(false);
+    // A table, not a tree: growing it costs the rows added, not all rows.
+    QHeaderView& rows = *FUi->ListViewMail->verticalHeader();
+    rows.setSectionResizeMode(QHeaderView::Fixed);
+    rows.setDefaultSectionSize(FUi->ListViewMail->fontMetrics().height() + 4);
+    QHeaderView& header = *FUi->ListViewMail->horizontalHeader();
+    header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Sized to the mails in view: measuring a thousand rows would hold up the build.
+    header.setResizeContentsPrecision(0);
     header.resizeSection(ColumnPosition, 30);
     header.resizeSection(ColumnSubject, 200);
     if (auto* frameHeader = FUi->FrameMailPreview->findChild<QTreeView*>(QStringLiteral("ListViewHeader")))

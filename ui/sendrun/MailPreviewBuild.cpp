@@ -22,8 +22,12 @@ bool TMailPreviewBuild::Run(TCsvMailMaker& maker) {
         bool goOn = PumpAndGoOn(true);
         for (int i = 0; goOn && i < FCount; ++i) {
             FPosition = i + 1;
-            // What was shown is painted at once.
-            if (!(goOn = PumpAndGoOn(Show(false))))
+            // What was shown is painted at once, and the next show waits from the end of that.
+            const bool shown = Show(false);
+            goOn = PumpAndGoOn(shown);
+            if (shown)
+                FLastShowMs = FLastPumpMs;
+            if (!goOn)
                 break;
             FMails.push_back(maker.At(i));
             if (QString log = maker.GetLog(); !log.isEmpty())
@@ -50,7 +54,8 @@ bool TMailPreviewBuild::PumpAndGoOn(bool force) {
 
 bool TMailPreviewBuild::Show(bool force) {
     const qint64 now = FHost.MonotonicMs();
-    if (!force && FShownOnce && now - FLastShowMs < ProgressMs)
+    // More than ProgressMs whole milliseconds: at least ProgressMs on the finer clock.
+    if (!force && FShownOnce && now - FLastShowMs <= ProgressMs)
         return false;
     FShownOnce = true;
     FLastShowMs = now;

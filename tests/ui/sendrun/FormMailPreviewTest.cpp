@@ -76,7 +76,7 @@ protected:
         return Control<QPlainTextEdit>(form, "MemoLog")->toPlainText().split(u'\n').last();
     }
     static QStringList Column(const QWidget& form, int column) {
-        const QAbstractItemModel& model = *Control<QTreeView>(form, "ListViewMail")->model();
+        const QAbstractItemModel& model = *Control<QAbstractItemView>(form, "ListViewMail")->model();
         QStringList texts;
         for (int row = 0; row < model.rowCount(); ++row)
             texts << model.index(row, column).data().toString();
@@ -95,7 +95,7 @@ TEST_F(FormMailPreviewTest, BuildsOnShowListsTheMailsAndShowsTheSelectedOne) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("メールプレビュー"));
     EXPECT_EQ(Control<QLabel>(form, "Label1")->text(), QString());
     EXPECT_FALSE(Action(form, "ActionMailSendTest").isEnabled());
-    auto* list = Control<QTreeView>(form, "ListViewMail");
+    auto* list = Control<QAbstractItemView>(form, "ListViewMail");
     QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QStringList titles = {"行", "差出人", "宛先", "件名"};
     for (int column = 0; column < 4; ++column)
@@ -162,7 +162,7 @@ TEST_F(FormMailPreviewTest, CloseWhenBuiltEndsWithOkAndTheMails) {
 // Closing the window while it builds is its cancel: the mails built so far stay listed, nothing can
 // be sent, the window stays open with a result other than OK, and a second close closes it.
 TEST_F(FormMailPreviewTest, CloseWhileBuildingCancelsAndNeverSends) {
-    constexpr int count = 20000;
+    constexpr int count = 40000;
     TScopedGlobalCsv csv(ManyRows(count), true);
     TIntegerDynArray rows;
     for (int row = 1; row <= count; ++row)
@@ -174,7 +174,7 @@ TEST_F(FormMailPreviewTest, CloseWhileBuildingCancelsAndNeverSends) {
     // Closes as soon as mails are listed, from inside the build's event handling.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, &form, [&] {
-        if (Control<QTreeView>(form, "ListViewMail")->model()->rowCount() > 0) {
+        if (Control<QAbstractItemView>(form, "ListViewMail")->model()->rowCount() > 0) {
             closer.stop();
             form.close();
         }
