@@ -1,0 +1,178 @@
+// The preview window offscreen: the marks, numbers and colours of the tested rows, the titles, the
+// stop by closing, a condition's failure, no CSV; and the test loop's throttling without a window.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QImage>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ExtractionTestCsv.h"
+#include "mail/project/CsvExtractionConditionItem.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedGlobalCsv.h"
+#include "support/ui/TestUiServices.h"
+#include "support/ui/WindowTest.h"
+#include "text/csv/Csv.h"
+#include "text/csv/GlobalCsv.h"
+#include "ui/conditions/ExtractionPreviewRun.h"
+#include "ui/conditions/FormExtractionPreview.h"
+#include "ui/conditions/GridCsvExtractionPreview.h"
+
+namespace {
+
+const QString Verifying = QStringLiteral("選択条件を検証中です。");
+const QString Finished = QStringLiteral("選択条件の検証処理を終了しました。");
+
+ICsvExtractionConditionItemListPtr List(const QStringList& forms) {
+    ICsvExtractionConditionItemListPtr items =
+        CsvExtractionConditionItem::CreateCsvExtractionConditionItemList();
+    for (const QString& form : forms)
+        items->Add(CsvExtractionConditionItem::FromString(form));
+    return items;
+}
+
+// A shown window on the conditions, waited for until the test is over.
+std::unique_ptr<TFormExtractionPreview> Shown(const ICsvExtractionConditionItemListPtr& items,
+                                              const QString& until = Finished) {
+    auto form = std::make_unique<TFormExtractionPreview>(nullptr);
+    form->SetExtractionConditionItems(items);
+    form->show();
+    EXPECT_TRUE(WaitUntil([&] { return form->GetStatusText() == until; }));
+    return form;
+}
+
+QStringList Column(const TGridCsvExtractionPreview& grid, int col) {
+    QStringList texts;
+    for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
+        texts.append(grid.GetCellText(col, row));
+    return texts;
+}
+
+QColor Background(TGridCsvExtractionPreview& grid, int col, int row) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    QPainter painter(&image);
+    grid.DrawCell(painter, col, row, image.rect(), {});
+    painter.end();
+    return image.pixelColor(20, 18);
+}
+
+TEST(FormExtractionPreviewTest, MarksEveryDataRowWithItsNumberSignAndColour) {
+    TTestUiServices services;
+    TScopedGlobalCsv csv(ExtractionTestCsv(), true);
+    // Katakana reading サトウ, or the half-width reading ｽｽﾞｷ at an address under .co.jp.
+    ICsvExtractionConditionItemListPtr items =
+        List({QStringLiteral("1,サトウ,0,"), QStringLiteral("1,ｽｽﾞｷ,2,")});
+    items->GetItems(1)->GetItems()->Add(
+        CsvExtractionConditionItem::Create(2, QStringLiteral("\\.co\\.jp$"), 9));
+    auto form = Shown(items);
+    TGridCsvExtractionPreview& grid = form->GetGrid();
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    EXPECT_EQ(grid.FixedRows(), 2);
+    EXPECT_EQ(grid.GetCellText(2, 0), QStringLiteral("A"));
+    EXPECT_EQ(grid.GetCellText(6, 1), QStringLiteral("備考"));
+    EXPECT_EQ(Column(grid, 0), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(Column(grid, 1), (QStringList{"×", "○", "○", "×"}));
+    EXPECT_EQ(Column(grid, 2).first(), QStringLiteral("山田 太郎"));
+    // Shown as typed: the '&' stays, the line break is kept.
+    EXPECT_EQ(grid.GetCellText(6, 2), QStringLiteral("至急&確認"));
+    EXPECT_EQ(grid.GetCellText(6, 4).split(u'\n').size(), 2);
+
+    const QPalette& colors = grid.palette();
+    EXPECT_EQ(Background(grid, 3, 3), colors.color(QPalette::Base));
+    EXPECT_EQ(Background(grid, 3, 2), colors.color(QPalette::Button));
+    EXPECT_TRUE(Control<QProgressBar>(*form, "ProgressBar1")->isHidden());
+    SaveScreenshot(*form, QStringLiteral("TFormExtractionPreview"));
+}
+
+TEST(FormExtractionPreviewTest, EmptyListMatchesEveryRowAndWithoutTitlesRowZeroIsData) {
+    TTestUiServices services;
+    TScopedGlobalCsv csv(ExtractionTestCsv(), false);
+    auto form = Shown(List({}));
+    EXPECT_EQ(form->GetGrid().FixedRows(), 1);
+    EXPECT_EQ(Column(form->GetGrid(), 1), QStringList(5, QStringLiteral("○")));
+    EXPECT_EQ(form->GetGrid().GetCellText(2, 1), QStringLiteral("氏名"));
+}
+
+TEST(FormExtractionPreviewTest, WithoutCsvTheGridStaysEmptyAndTheStatusStays) {
+    TTestUiServices services;
+    TGlobalCsv::GetInstance().SetCsv(nullptr);
+    auto form = Shown(List({}), Verifying);
+    EXPECT_EQ(form->GetGrid().RowCount(), 2);
+    EXPECT_EQ(form->GetGrid().ColCount(), 3);
+    EXPECT_EQ(form->GetGrid().GetCellText(0, 1), QString());
+}
+
+TEST(FormExtractionPreviewTest, InvalidRegularExpressionEndsTheTestAtItsRowAndIsReported) {
+    TTestUiServices services;
+    services.AnswerMessage(TModalResult::Ok);
+    TScopedGlobalCsv csv(ExtractionTestCsv(), true);
+    // Row 1 matches the first alternative, so the bad pattern is first tried on row 2.
+    auto form = std::make_unique<TFormExtractionPreview>(nullptr);
+    form->SetExtractionConditionItems(List({QStringLiteral("3,34,0,"), QStringLiteral("4,(,9,")}));
+    form->show();
+    ASSERT_TRUE(WaitUntil([&] { return !services.Messages.isEmpty(); }));
+    EXPECT_TRUE(
+        services.Messages.first().Text.startsWith(QStringLiteral("正規表現(()でエラーが発生しました。")))
+        << services.Messages.first().Text.toStdString();
+    EXPECT_EQ(Column(form->GetGrid(), 1), QStringList{QStringLiteral("○")});
+    EXPECT_EQ(form->GetStatusText(), Verifying);
+}
+
+TEST(FormExtractionPreviewTest, CloseDuringTheTestStopsItAndClosesTheWindow) {
+    TTestUiServices services;
+    QString text = QStringLiteral("番号,メール\r\n");
+    for (int i = 1; i <= 200000; ++i)
+        text += QStringLiteral("%1,user%1@example.jp\r\n").arg(i);
+    TScopedGlobalCsv csv(text, true);
+    auto form = std::make_unique<TFormExtractionPreview>(nullptr);
+    form->SetExtractionConditionItems(List({QStringLiteral("1,^user\\d*7@,9,")}));
+    form->show();
+    // Pressed at the test's first look at the events.
+    QTimer::singleShot(0, form.get(), [&] {
+        QTimer::singleShot(0, Control<QPushButton>(*form, "BtnClose"), &QPushButton::click);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return form->isHidden(); }));
+    const int tested = form->GetGrid().GetModel().GetDataRowCount();
+    EXPECT_GT(tested, 0);
+    EXPECT_LT(tested, 200000);
+    EXPECT_EQ(form->GetStatusText(), Verifying);
+}
+
+// Records what the loop shows, on a clock that advances 1 ms a row.
+class TRecordingHost : public IExtractionPreviewHost {
+public:
+    void Pump() override { ++FPumps; }
+    qint64 MonotonicMs() const override { return FNow; }
+    void AddRow(bool match) override {
+        ++FNow;
+        FMatches.append(match);
+    }
+    void ShowRows(int tested) override { FShown.append(tested); }
+
+    qint64 FNow = 0;
+    int FPumps = 0;
+    QList<bool> FMatches;
+    QList<int> FShown;
+};
+
+TEST(ExtractionPreviewRunTest, ShowsAndPumpsByTheClockNotByTheRow) {
+    QString text;
+    for (int i = 0; i < 120; ++i)
+        text += QStringLiteral("%1\r\n").arg(i);
+    TCsv csv;
+    csv.LoadFromString(text, 0);
+    TRecordingHost host;
+    TExtractionPreviewRun run(host);
+    EXPECT_TRUE(run.Run(csv, 1, *List({QStringLiteral("0,5,0,")})));
+    EXPECT_EQ(host.FMatches.size(), 119);
+    EXPECT_EQ(host.FMatches.count(true), 21);  // every number with a 5 from 1 to 119
+    EXPECT_EQ(host.FShown, (QList<int>{50, 100, 119}));
+    EXPECT_EQ(host.FPumps, 11);
+    EXPECT_FALSE(run.IsRunning());
+}
+
+}  // namespace

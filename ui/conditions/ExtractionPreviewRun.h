@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtGlobal>
+
+class ICsvExtractionConditionItemList;
+class TCsv;
+
+// What the test of the rows shows and how it lets the window live: the window, or a recorder.
+class IExtractionPreviewHost {
+public:
+    virtual ~IExtractionPreviewHost() = default;
+    // Handles the pending events (paints, the close button).
+    virtual void Pump() = 0;
+    virtual qint64 MonotonicMs() const = 0;
+    // One more row was tested; nothing is shown yet.
+    virtual void AddRow(bool match) = 0;
+    // Brings the display up to the rows added so far; tested of them since the start.
+    virtual void ShowRows(int tested) = 0;
+};
+
+// The preview's test of every data row against the conditions, in order, without a display. The
+// host pumps events often enough for the window to stay responsive and a close to be seen at once,
+// and shows the rows at most every ShowMs, so that no row costs a repaint of its own.
+class TExtractionPreviewRun {
+public:
+    static constexpr qint64 PumpMs = 10;
+    static constexpr qint64 ShowMs = 50;
+
+    explicit TExtractionPreviewRun(IExtractionPreviewHost& host) : FHost(host) {}
+
+    // Tests the document's rows from firstRow on; true when all were tested, false when
+    // cancelled. A condition's failure ends the test at that row and passes to the caller after
+    // the rows tested before it are shown.
+    bool Run(const TCsv& csv, int firstRow, const ICsvExtractionConditionItemList& items);
+    // Read after every row: the test stops before the next one.
+    void Cancel() { FCancelled = true; }
+    bool IsRunning() const { return FRunning; }
+
+private:
+    IExtractionPreviewHost& FHost;
+    bool FCancelled = false;
+    bool FRunning = false;
+};
