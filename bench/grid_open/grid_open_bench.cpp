@@ -1,8 +1,6 @@
 // Opens a CSV file in the grid offscreen and prints "key value" pairs: the load alone, the load with
 // the grid made ready and painted, checking all rows, the view switches, paints at scroll positions,
 // and the memory of the document and of what the grid adds to it.
-#include <malloc.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,21 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "bench/common/ResidentMemory.h"
 #include "text/csv/GlobalCsv.h"
 #include "ui/common/ApplicationSetup.h"
 #include "ui/grid/CsvGrid.h"
 
 namespace {
-
-// Resident bytes after handing freed memory back, so that only what is held counts.
-double ResidentMiB() {
-    malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
-}
 
 double PeakMiB() {
     QFile status(QStringLiteral("/proc/self/status"));
