@@ -85,7 +85,18 @@ def verdict(value, target, at_least):
 def check(driver, path, codec, fix):
     ours = run([driver, "--checksum", path])["out"]
     ours = ours.replace(" cols 20", "")
-    theirs = python_checksum(path, codec, fix)
+    # Python's reading of a file is kept beside it: it takes longer than all the timed runs.
+    cache = path + ".python-checksum"
+    stamp = "%d %d" % (os.path.getsize(path), os.stat(path).st_mtime_ns)
+    theirs = None
+    if os.path.exists(cache):
+        with open(cache) as f:
+            saved_stamp, _, saved = f.read().partition("\n")
+        theirs = saved if saved_stamp == stamp else None
+    if theirs is None:
+        theirs = python_checksum(path, codec, fix)
+        with open(cache, "w") as f:
+            f.write(stamp + "\n" + theirs)
     if ours != theirs:
         sys.exit("checksum differs on %s: ours %s, python %s" % (path, ours, theirs))
     return ours

@@ -42,6 +42,7 @@ void TRawBlock::Resize(size_t bytes, size_t keep) {
             if (keep > 0)
                 std::memcpy(p, FData, keep);
             std::free(FData);
+            FResident = 0;
         }
         FData = p;
         FBytes = bytes;
@@ -64,6 +65,21 @@ void TRawBlock::Resize(size_t bytes, size_t keep) {
     FMapped = false;
 }
 
+void TRawBlock::Prefault(size_t to) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr size_t page = 4096;
+    to = std::min(to, FBytes) / page * page;
+    if (!FMapped || to <= FResident)
+        return;
+    if (madvise(static_cast<char*>(FData) + FResident, to - FResident, MADV_POPULATE_WRITE) == 0)
+        FResident = to;
+    else
+        FResident = FBytes;  // not offered here: the pages fault in as they are written
+#else
+    (void)to;
+#endif
+}
+
 void TRawBlock::Release() noexcept {
     if (FMapped)
         munmap(FData, FBytes);
@@ -71,6 +87,7 @@ void TRawBlock::Release() noexcept {
         std::free(FData);
     FData = nullptr;
     FBytes = 0;
+    FResident = 0;
     FMapped = false;
 }
 
@@ -97,10 +114,11 @@ inline quint8 ClassOf(char16_t ch) {
     return ch > 0x80 ? quint8(Ordinary) : Classes[ch];
 }
 
-// Copies the run of plain characters at `in` to `out` and returns its length. Eight characters at a
-// time where the processor can (TAB ends such a run: the caller stores it). May write up to seven
-// characters past the run, never past out + (end - in).
-inline qsizetype CopyPlainRun(const char16_t* in, const char16_t* end, char16_t* out) {
+// Copies the run of plain characters at `in` to `out` and returns its length; sets `wide` when one
+// of them is above U+00FF. Eight characters at a time where the processor can (TAB ends such a
+// run: the caller stores it). May write up to seven characters past the run, never past
+// out + (end - in).
+inline qsizetype CopyPlainRun(const char16_t* in, const char16_t* end, char16_t* out, bool& wide) {
     const char16_t* p = in;
 #if defined(__SSE2__)
     const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
@@ -109,6 +127,8 @@ inline qsizetype CopyPlainRun(const char16_t* in, const char16_t* end, char16_t*
     const __m128i comma = _mm_set1_epi16(u',');
     const __m128i del = _mm_set1_epi16(0x7F);
     const __m128i pad = _mm_set1_epi16(0x80);
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i zero = _mm_setzero_si128();
     for (; end - p >= 8; p += 8, out += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
@@ -116,31 +136,23 @@ inline qsizetype CopyPlainRun(const char16_t* in, const char16_t* end, char16_t*
         const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, comma));
         const __m128i dropped = _mm_or_si128(_mm_cmpeq_epi16(v, del), _mm_cmpeq_epi16(v, pad));
         const int mask = _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(marks, dropped)));
-        if (mask != 0)
-            return (p - in) + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+        const unsigned above =
+            ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero))) & 0xFFFF;
+        if (mask != 0) {
+            const int stop = std::countr_zero(static_cast<unsigned>(mask));
+            wide = wide || (above & ((1u << stop) - 1)) != 0;
+            return (p - in) + stop / 2;
+        }
+        wide = wide || above != 0;
     }
 #endif
-    while (p < end && ClassOf(*p) == Ordinary)
+    char16_t seen = 0;
+    while (p < end && ClassOf(*p) == Ordinary) {
+        seen |= *p;
         *out++ = *p++;
+    }
+    wide = wide || seen > 0xFF;
     return p - in;
-}
-
-// True when every character is at most U+00FF.
-bool IsLatin1(const char16_t* p, qsizetype n) {
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
-    __m128i seen = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8)
-        seen =
-            _mm_or_si128(seen, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), high));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(seen, _mm_setzero_si128())) != 0xFFFF)
-        return false;
-#endif
-    char16_t rest = 0;
-    for (; i < n; ++i)
-        rest |= p[i];
-    return rest <= 0xFF;
 }
 
 // Writes the n Latin-1 characters at `from` as bytes at `to` (to <= from, as bytes).
@@ -166,17 +178,54 @@ void TCsvReader::Feed(QStringView text) {
     pool.Reserve(FPoolEnd + 2 * text.size() + 2);
     char* base = pool.Data();
     const auto* in = reinterpret_cast<const char16_t*>(text.data());
-    char16_t* out = reinterpret_cast<char16_t*>(base + FPoolEnd);
-    FPoolEnd = reinterpret_cast<char*>(Read(in, in + text.size(), out, base)) - base;
+    const auto* const end = in + text.size();
+    // In steps, the pool's pages made resident just ahead of the step's writing.
+    constexpr qsizetype step = 16 * 1024;
+    while (in < end) {
+        const qsizetype n = std::min<qsizetype>(step, end - in);
+        pool.Prefault(FPoolEnd + 2 * n + 2);
+        char16_t* out = reinterpret_cast<char16_t*>(base + FPoolEnd);
+        FPoolEnd = reinterpret_cast<char*>(Read(in, in + n, out, base)) - base;
+        in += n;
+    }
     pool.SetSize(FPoolEnd);
+}
+
+// Both run once a cell, inside the reading loop.
+[[gnu::always_inline]] inline void TCsvReader::OpenCell(qint64 poolEnd) {
+    if (FRowOfEnds != FRow) {
+        FlushRow();
+        FRowOfEnds = FRow;
+        FRowStart = poolEnd;
+    }
+    const quint64 here = quint64(poolEnd - FRowStart) << 1 | 1;  // empty cells count as Latin-1
+    while (FRowEnds.Size() <= FCol)
+        FRowEnds.Push(here);
+}
+
+[[gnu::always_inline]] inline qint64 TCsvReader::EndCell(qint64 poolEnd, char* base, qint64 cellStart,
+                                                         bool wide) {
+    if (wide) {
+        FRowEnds.Last() = quint64(poolEnd - FRowStart) << 1;
+        return poolEnd;
+    }
+    const qsizetype n = (poolEnd - cellStart) / 2;
+    PackLatin1(reinterpret_cast<const char16_t*>(base + cellStart), n, base + cellStart);
+    FRowEnds.Last() = quint64(cellStart + n - FRowStart) << 1 | 1;
+    return cellStart + ((n + 1) & ~qsizetype(1));
 }
 
 char16_t* TCsvReader::Read(const char16_t* in, const char16_t* end, char16_t* out, char* base) {
     const auto offset = [base](const char16_t* p) { return reinterpret_cast<const char*>(p) - base; };
+    // The state in locals through the loop.
+    TState state = FState;
+    bool cellOpen = FCellOpen;
+    bool wide = FCellWide;
+    qint64 cellStart = FCellStart;
     while (in < end) {
-        if (FCellOpen && (FState == TState::Unquoted || FState == TState::InsideQuotes)) {
+        if (cellOpen && (state == TState::Unquoted || state == TState::InsideQuotes)) {
             // The bulk of a file: runs of plain characters inside a cell.
-            const qsizetype run = CopyPlainRun(in, end, out);
+            const qsizetype run = CopyPlainRun(in, end, out, wide);
             in += run;
             out += run;
             if (in == end)
@@ -187,41 +236,53 @@ char16_t* TCsvReader::Read(const char16_t* in, const char16_t* end, char16_t* ou
         if (kind == Dropped)
             continue;
         const char16_t stored = kind == LineFeed ? u'\n' : ch;
-        switch (FState) {
+        switch (state) {
             case TState::CellStart:
                 if (kind == Quote) {
-                    FState = TState::InsideQuotes;  // the opening quote is dropped
+                    state = TState::InsideQuotes;  // the opening quote is dropped
                     continue;
                 }
-                FState = TState::Unquoted;
+                state = TState::Unquoted;
                 [[fallthrough]];
             case TState::Unquoted:
             case TState::AfterQuotes:
                 if (kind == LineFeed || kind == Comma) {
-                    out = reinterpret_cast<char16_t*>(base + EndCell(offset(out), base));
+                    if (cellOpen) {
+                        out = reinterpret_cast<char16_t*>(base + EndCell(offset(out), base, cellStart, wide));
+                        cellOpen = false;
+                    }
                     if (kind == LineFeed) {
                         ++FRow;
                         FCol = 0;
                     } else {
                         ++FCol;
                     }
-                    FState = TState::CellStart;
+                    state = TState::CellStart;
                     continue;
                 }
-                if (kind == Quote && FState == TState::AfterQuotes)
-                    FState = TState::InsideQuotes;  // kept: the second of a doubled quote
+                if (kind == Quote && state == TState::AfterQuotes)
+                    state = TState::InsideQuotes;  // kept: the second of a doubled quote
                 break;
             case TState::InsideQuotes:
                 if (kind == Quote) {
-                    FState = TState::AfterQuotes;  // the closing quote is dropped
+                    state = TState::AfterQuotes;  // the closing quote is dropped
                     continue;
                 }
                 break;
         }
-        if (!FCellOpen)
-            OpenCell(offset(out));
+        if (!cellOpen) {
+            cellStart = offset(out);
+            OpenCell(cellStart);
+            cellOpen = true;
+            wide = false;
+        }
+        wide = wide || stored > 0xFF;
         *out++ = stored;
     }
+    FState = state;
+    FCellOpen = cellOpen;
+    FCellWide = wide;
+    FCellStart = cellStart;
     return out;
 }
 
@@ -251,34 +312,6 @@ void TCsvReader::FlushRow() {
     ends.SetSize(from + cells * (wide ? 4 : 1));
     FRowEnds.Clear();
     FRowOfEnds = -1;
-}
-
-void TCsvReader::OpenCell(qint64 poolEnd) {
-    if (FRowOfEnds != FRow) {
-        FlushRow();
-        FRowOfEnds = FRow;
-        FRowStart = poolEnd;
-    }
-    const quint64 here = quint64(poolEnd - FRowStart) << 1 | 1;  // empty cells count as Latin-1
-    while (FRowEnds.Size() <= FCol)
-        FRowEnds.Push(here);
-    FCellStart = poolEnd;
-    FCellOpen = true;
-}
-
-qint64 TCsvReader::EndCell(qint64 poolEnd, char* base) {
-    if (!FCellOpen)
-        return poolEnd;
-    FCellOpen = false;
-    const auto* text = reinterpret_cast<const char16_t*>(base + FCellStart);
-    const qsizetype n = (poolEnd - FCellStart) / 2;
-    if (!IsLatin1(text, n)) {
-        FRowEnds.Last() = quint64(poolEnd - FRowStart) << 1;
-        return poolEnd;
-    }
-    PackLatin1(text, n, base + FCellStart);
-    FRowEnds.Last() = quint64(FCellStart + n - FRowStart) << 1 | 1;
-    return FCellStart + ((n + 1) & ~qsizetype(1));
 }
 
 void TCsvReader::ClosePool() {
@@ -322,6 +355,7 @@ void TCsvReader::Adopt(TCsvReader&& next) {
     FRowStart = next.FRowStart;
     FRowOfEnds = next.FRowOfEnds < 0 ? -1 : next.FRowOfEnds + base;
     FCellStart = next.FCellStart;
+    FCellWide = next.FCellWide;
     FRow = next.FRow + base;
     FCol = next.FCol;
     FState = next.FState;
@@ -329,7 +363,9 @@ void TCsvReader::Adopt(TCsvReader&& next) {
 }
 
 std::shared_ptr<const TCsvTable> TCsvReader::Finish(int headerRow) {
-    FPoolEnd = EndCell(FPoolEnd, FTable->FPool.Data());
+    if (FCellOpen)
+        FPoolEnd = EndCell(FPoolEnd, FTable->FPool.Data(), FCellStart, FCellWide);
+    FCellOpen = false;
     FTable->FPool.SetSize(FPoolEnd);
     FlushRow();
     ClosePool();

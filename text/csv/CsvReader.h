@@ -3,6 +3,7 @@
 #include <QAnyStringView>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,12 +22,14 @@ public:
     TRawBlock(TRawBlock&& other) noexcept
         : FData(std::exchange(other.FData, nullptr)),
           FBytes(std::exchange(other.FBytes, 0)),
+          FResident(std::exchange(other.FResident, 0)),
           FMapped(std::exchange(other.FMapped, false)) {}
     TRawBlock& operator=(TRawBlock&& other) noexcept {
         if (this != &other) {
             Release();
             FData = std::exchange(other.FData, nullptr);
             FBytes = std::exchange(other.FBytes, 0);
+            FResident = std::exchange(other.FResident, 0);
             FMapped = std::exchange(other.FMapped, false);
         }
         return *this;
@@ -34,6 +37,9 @@ public:
     ~TRawBlock() { Release(); }
 
     void* Data() const { return FData; }
+    // Makes the pages of a mapped block up to byte `to` resident ahead of their writing: cheaper
+    // than a page fault each.
+    void Prefault(size_t to);
     // Makes the block `bytes` long, keeping its first `keep` bytes; raises std::bad_alloc.
     void Resize(size_t bytes, size_t keep);
 
@@ -42,6 +48,7 @@ private:
 
     void* FData = nullptr;
     size_t FBytes = 0;
+    size_t FResident = 0;  // of a mapped block: the bytes made resident
     bool FMapped = false;
 };
 
@@ -86,6 +93,10 @@ public:
         while (capacity < count)
             capacity *= 2;
         Reallocate(capacity);
+    }
+    // Makes room for `count` elements resident ahead of their writing (see TRawBlock::Prefault).
+    void Prefault(qsizetype count) {
+        FBlock.Prefault(static_cast<size_t>(std::min(count, FCapacity)) * sizeof(T));
     }
     void ShrinkToFit() {
         if (FSize < FCapacity)
@@ -210,8 +221,9 @@ private:
     // Reads [in, end) and writes the stored characters from `out` on. Returns the written end.
     char16_t* Read(const char16_t* in, const char16_t* end, char16_t* out, char* base);
     void OpenCell(qint64 poolEnd);
-    // Returns the pool end after the cell (a Latin-1 cell shrinks to one byte a character).
-    qint64 EndCell(qint64 poolEnd, char* base);
+    // Ends the cell that starts at cellStart; wide: it holds a character above U+00FF. Returns the
+    // pool end after it (a Latin-1 cell shrinks to one byte a character).
+    qint64 EndCell(qint64 poolEnd, char* base, qint64 cellStart, bool wide);
     // Moves the cells of the row being read into the table.
     void FlushRow();
     // Closes the current pool: its rows get the address of their text.
@@ -227,4 +239,5 @@ private:
     qint64 FCol = 0;
     TState FState = TState::CellStart;
     bool FCellOpen = false;
+    bool FCellWide = false;  // the open cell holds a character above U+00FF
 };
