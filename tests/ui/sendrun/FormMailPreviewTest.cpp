@@ -101,6 +101,19 @@ TEST_F(FormMailPreviewTest, BuildsOnShowListsTheMailsAndShowsTheSelectedOne) {
     for (int column = 0; column < 4; ++column)
         EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
 
+    const struct {
+        const char* FName;
+        const char* FKey;
+        const char* FTip;
+    } actions[] = {{"ActionMailSendAll", "F5", "メールを送信します。"},
+                   {"ActionConfigSmtp", "F3", "メールサーバの設定を行います。"},
+                   {"ActionMailSendTest", "", "選択されているメールをテスト送信します。"}};
+    for (const auto& a : actions) {
+        EXPECT_EQ(Action(form, a.FName).shortcut(), QKeySequence(QString::fromLatin1(a.FKey))) << a.FName;
+        EXPECT_EQ(Action(form, a.FName).statusTip(), QString::fromUtf8(a.FTip)) << a.FName;
+    }
+    EXPECT_FALSE(Control<QPushButton>(form, "BtnMailSendTest")->isEnabled());
+
     form.SetProject(FProject);
     form.SetRows({4, 1, 3});
     form.resize(640, 520);
@@ -198,6 +211,28 @@ TEST_F(FormMailPreviewTest, CloseWhileBuildingCancelsAndNeverSends) {
 
     form.close();
     EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+// A malformed tag ends the build with its message; in close-when-built mode the window stays, so
+// the caller never sends.
+TEST_F(FormMailPreviewTest, AFailureOfMailBuildingIsShownAndNothingCanBeSent) {
+    TScopedGlobalCsv csv(CsvText, true);
+    FProject.GetMailData()->SetSubject(QStringLiteral("<#p col=C value=100%>"));
+    FServices.AnswerMessage(TModalResult::Ok);
+    TFormMailPreview form(nullptr, true);
+    form.SetProject(FProject);
+    form.SetRows({1, 2});
+    form.SetCloseWhenBuilt(true);
+    form.show();
+    ASSERT_TRUE(WaitUntil([&] { return !FServices.Messages.isEmpty(); }));
+    EXPECT_EQ(FServices.Messages[0].Type, TMsgDlgType::Warning);
+    EXPECT_TRUE(FServices.Messages[0].Text.contains(QStringLiteral("(%XX)")))
+        << FServices.Messages[0].Text.toStdString();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(Action(form, "ActionMailSendAll").isEnabled());
+    EXPECT_TRUE(Action(form, "ActionConfigSmtp").isEnabled());
+    form.close();
     EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
