@@ -182,6 +182,13 @@ TEST_F(FormMainTest, ACommandLineProjectOpensAndItsCsvFileIsReplacedWithTheCondi
     EXPECT_EQ(Get<QProgressBar>("ProgressBarCsvExtraction").maximum(), 4);
     EXPECT_EQ(Status(), QStringLiteral("CSVファイルを読み込みました。"));
     EXPECT_EQ(TConfigFile::GetInstance().GetProjectFileNameList().value(0), project);
+    // Ctrl+C on the grid copies the current cell.
+    form.activateWindow();
+    Grid().setFocus();
+    Grid().SetCurrentCell(3, 3);
+    QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(FServices.Clipboard, QStringLiteral("鈴木 花子"));
+    EXPECT_EQ(Status(), QStringLiteral("セルの値をクリップボードにコピーしました。"));
     SaveScreenshot(form);
     Get<QTabWidget>("PageControl1").setCurrentIndex(1);
     SaveScreenshot(form, QStringLiteral("TFormMain_Mail"));
@@ -361,9 +368,21 @@ TEST_F(FormMainTest, ClosingStoresPlacementAndProjectAndAPlacementOffScreenIsCen
               bounds);
     EXPECT_EQ(stored.GetStartingRestoredFormWndowState(), 0);
 
-    // Started again without arguments, the last project comes back.
+    // Started again without arguments, the last project comes back; closed maximized, the state and
+    // the normal bounds are stored.
     TFormMain& again = Start();
     EXPECT_EQ(again.windowTitle(), QStringLiteral("Pelmora - last.PLMX"));
+    EXPECT_EQ(again.geometry(), bounds);
+    again.showMaximized();
+    ASSERT_TRUE(WaitUntil([&] { return again.isMaximized(); }));
+    again.close();
+    FForm.reset();
+    stored.LoadToFile(TConfigFile::GetConfigFileName());
+    EXPECT_EQ(stored.GetStartingRestoredFormWndowState(), 1);
+    EXPECT_EQ(stored.GetStartingRestoredFormSizeWidth(), bounds.width());
+    EXPECT_EQ(stored.GetStartingRestoredFormSizeHeight(), bounds.height());
+    TFormMain& maximized = Start();
+    EXPECT_TRUE(WaitUntil([&] { return maximized.isMaximized(); }));
 }
 
 TEST_F(FormMainTest, ACorruptSettingsFileStillStartsTheProgram) {
