@@ -31,6 +31,10 @@
 #include "ui/common/Hints.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/common/UiServices.h"
+#include "ui/dialogs/FormAboutBox.h"
+#include "ui/dialogs/FormConfigEnv.h"
+#include "ui/dialogs/FormConfigShowSendMialLog.h"
+#include "ui/dialogs/FormMakeAutoExecBatchFile.h"
 #include "ui/grid/CsvGrid.h"
 #include "ui/mainwindow/CsvExtractionSelection.h"
 #include "ui/mainwindow/MainWindowRules.h"
@@ -246,10 +250,8 @@ void TFormMain::CreateActions() {
         action->setCheckable(true);
         charset->addAction(action);
     }
-    // The windows of these commands come with the dialog commands; until then they stay off.
-    for (QAction* action :
-         {ActionFileMakeAutoFile, ActionCsvExtractionEdit, ActionCsvExtractionPreview, ActionConfigEnv,
-          ActionConfigProject, ActionConfigShowSendMialLog, ActionHelpVersion})
+    // The windows of these commands are not built yet; until then they stay off.
+    for (QAction* action : {ActionCsvExtractionEdit, ActionCsvExtractionPreview, ActionConfigProject})
         action->setEnabled(false);
 }
 
@@ -649,7 +651,11 @@ void TFormMain::ActionFileSaveAsExecute() {
         UpdateCaption(FProject->GetFileName());
 }
 
-void TFormMain::ActionFileMakeAutoFileExecute() {}
+void TFormMain::ActionFileMakeAutoFileExecute() {
+    TFormMakeAutoExecBatchFile dialog(this);
+    dialog.SetFileNames(FProject->GetFileName(), FUi->EditCsvPath->text());
+    UiServices().ExecDialog(dialog);
+}
 
 void TFormMain::ActionFileCloseExecute() {
     close();
@@ -793,7 +799,11 @@ void TFormMain::ActionMailSendExecute() {
     RefreshServerList();
 }
 
-void TFormMain::ActionConfigEnvExecute() {}
+void TFormMain::ActionConfigEnvExecute() {
+    TFormConfigEnv dialog(this);
+    if (UiServices().ExecDialog(dialog) == QDialog::Accepted)
+        ApplyMailBodyFont();
+}
 
 bool TFormMain::EditServerList() {
     TFormConfigSmtpList dialog(this, FProject->GetNamedMailServerConfigList());
@@ -818,7 +828,10 @@ void TFormMain::ActionConfigMailCharsetUTF8Execute() {
     SetCodePageIndex(1);
 }
 
-void TFormMain::ActionConfigShowSendMialLogExecute() {}
+void TFormMain::ActionConfigShowSendMialLogExecute() {
+    TFormConfigShowSendMialLog dialog(this, FSettings->GetLogAutoSaveDir());
+    UiServices().ExecDialog(dialog);
+}
 
 void TFormMain::ActionConfigShowLogFolderExecute() {
     UiServices().OpenPath(FSettings->GetLogAutoSaveDir());
@@ -828,7 +841,10 @@ void TFormMain::ActionHelpShowExecute() {
     UiServices().ShowHelp(this, 1);
 }
 
-void TFormMain::ActionHelpVersionExecute() {}
+void TFormMain::ActionHelpVersionExecute() {
+    TFormAboutBox dialog(this);
+    UiServices().ExecDialog(dialog);
+}
 
 void TFormMain::ComboBoxMenubarPop3AccountChange() {
     if (!FRefreshingServers)

@@ -125,7 +125,7 @@ TEST_F(FormMainTest, StartsWithAFreshProjectAndTheCommandsOfItsMenus) {
         {"ActionFileOpen", "開く(&O)", "Ctrl+O", true},
         {"ActionFileSave", "上書き保存(&S)", "Ctrl+S", true},
         {"ActionFileSaveAs", "名前を付けて保存(&A)", "", true},
-        {"ActionFileMakeAutoFile", "自動実行バッチファイルの作成", "", false},
+        {"ActionFileMakeAutoFile", "自動実行バッチファイルの作成", "", true},
         {"ActionFileClose", "閉じる(&X)", "", true},
         {"ActionCsvOpen", "参照(&R)", "", true},
         {"ActionCsvReload", "再読み込み(&R)", "Ctrl+R", true},
@@ -139,15 +139,15 @@ TEST_F(FormMainTest, StartsWithAFreshProjectAndTheCommandsOfItsMenus) {
         {"ActionCsvPreview", "選択したメールのプレビュー(&P)", "", true},
         {"ActionMailPreview", "メールプレビュー(F4)", "F4", true},
         {"ActionMailSend", "メール送信(F5)", "F5", true},
-        {"ActionConfigEnv", "環境設定(&C)", "", false},
+        {"ActionConfigEnv", "環境設定(&C)", "", true},
         {"ActionConfigSmtp", "メールサーバーの設定(&S)", "", true},
         {"ActionConfigProject", "プロジェクトの設定(&P)", "", false},
         {"ActionConfigMailCharsetJIS", "Japanese(ISO-2022-JP)", "", true},
         {"ActionConfigMailCharsetUTF8", "UNICODE(UTF-8)", "", true},
-        {"ActionConfigShowSendMialLog", "送信ログの表示", "", false},
+        {"ActionConfigShowSendMialLog", "送信ログの表示", "", true},
         {"ActionConfigShowLogFolder", "ログフォルダーを開く", "", true},
         {"ActionHelpShow", "ヘルプ(&H)", "", true},
-        {"ActionHelpVersion", "バージョン情報(&A)", "", false},
+        {"ActionHelpVersion", "バージョン情報(&A)", "", true},
     };
     for (const auto& a : actions) {
         const QAction& action = Get<QAction>(a.FName);
@@ -163,6 +163,23 @@ TEST_F(FormMainTest, StartsWithAFreshProjectAndTheCommandsOfItsMenus) {
     Get<QAction>("ActionConfigMailCharsetUTF8").trigger();
     EXPECT_FALSE(Get<QAction>("ActionConfigMailCharsetJIS").isChecked());
     EXPECT_TRUE(Get<QAction>("ActionConfigMailCharsetUTF8").isChecked());
+
+    // The dialogs of the window's settings, logs, batch file and version.
+    const struct {
+        const char* FAction;
+        const char* FDialog;
+    } dialogs[] = {
+        {"ActionFileMakeAutoFile", "TFormMakeAutoExecBatchFile"},
+        {"ActionConfigEnv", "TFormConfigEnv"},
+        {"ActionConfigShowSendMialLog", "TFormConfigShowSendMialLog"},
+        {"ActionHelpVersion", "TFormAboutBox"},
+    };
+    for (const auto& d : dialogs) {
+        FServices.AnswerDialog([](QDialog&) { return int(QDialog::Rejected); });
+        Get<QAction>(d.FAction).trigger();
+        EXPECT_EQ(FServices.Dialogs.value(FServices.Dialogs.size() - 1), QString::fromLatin1(d.FDialog));
+    }
+    EXPECT_EQ(FServices.Dialogs.size(), 4);
 
     // Help without an installed file says so.
     Get<QAction>("ActionHelpShow").trigger();
