@@ -33,6 +33,7 @@
 #include "ui/common/UiServices.h"
 #include "ui/dialogs/FormAboutBox.h"
 #include "ui/dialogs/FormConfigEnv.h"
+#include "ui/dialogs/FormConfigProject.h"
 #include "ui/dialogs/FormConfigShowSendMialLog.h"
 #include "ui/dialogs/FormMakeAutoExecBatchFile.h"
 #include "ui/grid/CsvGrid.h"
@@ -251,7 +252,7 @@ void TFormMain::CreateActions() {
         charset->addAction(action);
     }
     // The windows of these commands are not built yet; until then they stay off.
-    for (QAction* action : {ActionCsvExtractionEdit, ActionCsvExtractionPreview, ActionConfigProject})
+    for (QAction* action : {ActionCsvExtractionEdit, ActionCsvExtractionPreview})
         action->setEnabled(false);
 }
 
@@ -818,7 +819,14 @@ void TFormMain::ActionConfigSmtpExecute() {
     EditServerList();
 }
 
-void TFormMain::ActionConfigProjectExecute() {}
+void TFormMain::ActionConfigProjectExecute() {
+    TFormConfigProject dialog(this);
+    dialog.SetProject(*FProject);
+    if (UiServices().ExecDialog(dialog) != QDialog::Accepted)
+        return;
+    dialog.GetProject(*FProject);
+    RefreshServerList();
+}
 
 void TFormMain::ActionConfigMailCharsetJISExecute() {
     SetCodePageIndex(0);
