@@ -141,7 +141,7 @@ TEST_F(FormMainTest, StartsWithAFreshProjectAndTheCommandsOfItsMenus) {
         {"ActionMailSend", "メール送信(F5)", "F5", true},
         {"ActionConfigEnv", "環境設定(&C)", "", true},
         {"ActionConfigSmtp", "メールサーバーの設定(&S)", "", true},
-        {"ActionConfigProject", "プロジェクトの設定(&P)", "", false},
+        {"ActionConfigProject", "プロジェクトの設定(&P)", "", true},
         {"ActionConfigMailCharsetJIS", "Japanese(ISO-2022-JP)", "", true},
         {"ActionConfigMailCharsetUTF8", "UNICODE(UTF-8)", "", true},
         {"ActionConfigShowSendMialLog", "送信ログの表示", "", true},
