@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import series  # noqa: E402
 
 MAILS = int(os.environ.get("SEND_RUN_BENCH_COUNT", "10000"))
-REPETITIONS = 5
+REPETITIONS = 7
 RATE_TARGET = 0.9    # the window's rate over the sender's
 MEMORY_TARGET = 1.0  # what the window adds while sending, over the mails' own size
 MODES = ["direct", "window", "window-csv", "window-10"]

@@ -156,6 +156,8 @@ TEST_F(FormSendMailTest, SendsTwoBatchesOverStartTlsAndKeepsEveryRecord) {
     for (const char* view : {"ListViewWaiting", "ListViewSuccess", "ListViewError"})
         testers.push_back(std::make_unique<QAbstractItemModelTester>(
             Control<QTreeView>(form, view)->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    testers.push_back(std::make_unique<QAbstractItemModelTester>(
+        Control<QListView>(form, "MemoLog")->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
     FServices.AnswerMessage(TModalResult::Ok);
     form.show();
 

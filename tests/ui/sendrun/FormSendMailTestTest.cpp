@@ -22,9 +22,9 @@
 #include "support/TestFiles.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/sendrun/FormSendMail.h"
 #include "ui/sendrun/FormSendMailAddressList.h"
 #include "ui/sendrun/MailAddressEditor.h"
-#include "ui/sendrun/FormSendMail.h"
 
 namespace {
 
