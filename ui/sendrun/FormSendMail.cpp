@@ -32,6 +32,10 @@ constexpr int FlushMs = 250;
 
 enum TPage { PageWaiting = 0, PageSuccess = 1, PageError = 2, PageLogIndex = 3 };
 
+// Entries of the version block.
+constexpr int FileVersion = 3;
+constexpr int ProductName = 9;
+
 QString PaneText(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
@@ -45,8 +49,8 @@ TFormSendMail::TFormSendMail(QWidget* owner, bool unattended, TConfigFile& setti
     FClock.start();
     FListener = std::make_unique<TFormSendMailEvent>(this);
     FSender = std::make_unique<TSendMailerIndy10>();
-    FSender->SetXMailer(
-        QStringLiteral("%1 ver. %2").arg(appInfo.GetVersionInfo(9), appInfo.GetVersionInfo(3)));
+    FSender->SetXMailer(QStringLiteral("%1 ver. %2")
+                            .arg(appInfo.GetVersionInfo(ProductName), appInfo.GetVersionInfo(FileVersion)));
     FSender->GetAntiFreeze().SetPump([] { QCoreApplication::processEvents(); });
     FSender->AddListener(FListener.get());
     FRunSender = std::make_unique<TSendRunSender>(*FSender);

@@ -110,9 +110,10 @@ private:
     std::unique_ptr<Ui::TFormSendMail> FUi;
     TConfigFile& FSettings;
     const TProject* FProject = nullptr;
+    // Before the sender, so the sender goes first and never reaches a listener that is gone.
+    std::unique_ptr<TFormSendMailEvent> FListener;
     std::unique_ptr<TSendMailerIndy10> FSender;
     std::unique_ptr<TSendRunSender> FRunSender;
-    std::unique_ptr<TFormSendMailEvent> FListener;
     std::unique_ptr<QFile> FLogFile;
     std::unique_ptr<TSendMailRun> FRun;
     QElapsedTimer FClock;
