@@ -16,6 +16,7 @@
 #include "ui/common/SlotGuard.h"
 #include "ui/common/UiServices.h"
 #include "ui/sendrun/FormSendMail.h"
+#include "ui/sendrun/FormSendMailTest.h"
 #include "ui/sendrun/FrameMailPreview.h"
 #include "ui/sendrun/MailPreviewListModel.h"
 #include "ui/servers/FormConfigSmtpList.h"
@@ -228,6 +229,7 @@ void TFormMailPreview::ListViewMailClick() {
     if (!FUi->ListViewMail->selectionModel()->hasSelection())
         return;
     const int index = SelectedIndex();
+    FUi->ActionMailSendTest->setEnabled(index >= 0);
     if (index < 0)
         return;
     FUi->FrameMailPreview->ShowMail(*FBuild.GetMails()[size_t(index)].second);
@@ -273,7 +275,9 @@ void TFormMailPreview::ActionMailSendAllExecute() {
     TFormSendMail form(this, false, FSettings);
     form.Setup(mails, *FProject, FSettings.GetSendMailIntervalSecond(), FSettings.GetSendMailIntervalCount());
     UiServices().ExecDialog(form);
+    // A failed mail is not offered again either: one whose reply never came may have arrived.
     FSendBook.MarkSent(form.GetSuccess());
+    FSendBook.MarkSent(form.GetFailure());
 }
 
 void TFormMailPreview::ActionCancelExecute() {
@@ -290,5 +294,8 @@ void TFormMailPreview::ActionMailSendTestExecute() {
     const int index = SelectedIndex();
     if (index < 0)
         return;
-    // The test-mail window opens here on the project and FBuild.GetMails()[index].
+    TFormSendMailTest test(this);
+    test.SetProject(*FProject);
+    test.SetMailData(*FBuild.GetMails()[size_t(index)].second);
+    UiServices().ExecDialog(test);
 }

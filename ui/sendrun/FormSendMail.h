@@ -49,6 +49,7 @@ public:
     bool IsFinished() const { return FRun->IsFinished(); }
     // The positions in the mails of Setup that were sent.
     const std::vector<int>& GetSuccess() const { return FRun->GetSuccess(); }
+    const std::vector<int>& GetFailure() const { return FRun->GetFailure(); }
 
     // One line of the protocol log: the pane and the ".LOG" file.
     void AddLog(const QString& line) override;

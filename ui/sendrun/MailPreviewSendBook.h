@@ -4,8 +4,9 @@
 
 #include "mail/model/MailData.h"
 
-// Which built mails of a preview went out in its send runs, so that sending all again sends only
-// the rest: a mail counts as sent once a run reported it sent, whatever later runs do.
+// Which built mails of a preview its send runs handled, so that sending all again offers only the
+// rest: a mail counts once a run reported it sent (or failed: the preview marks those too, since a
+// mail whose reply never came may have arrived), whatever later runs do.
 class TMailPreviewSendBook {
 public:
     // A new build: nothing of it was sent.

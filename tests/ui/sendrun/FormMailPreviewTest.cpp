@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -153,8 +154,16 @@ TEST_F(FormMailPreviewTest, BuildsOnShowListsTheMailsAndShowsTheSelectedOne) {
     list->setCurrentIndex(list->model()->index(2, 0));
     EXPECT_EQ(pages->currentIndex(), 1);
     EXPECT_EQ(body->toPlainText(), QStringLiteral("鈴木 花子 様\nご確認ください。"));
-    EXPECT_FALSE(Action(form, "ActionMailSendTest").isEnabled());
     SaveScreenshot(form);
+    // The selected mail goes to the test-mail window.
+    ASSERT_TRUE(Action(form, "ActionMailSendTest").isEnabled());
+    FServices.AnswerDialog([](QDialog& test) {
+        EXPECT_EQ(Control<QLineEdit>(test, "EditSubject")->text(), QStringLiteral("【<b>重要</b> & 至急】"));
+        test.reject();
+        return test.result();
+    });
+    Action(form, "ActionMailSendTest").trigger();
+    EXPECT_EQ(FServices.Dialogs, QStringList{"TFormSendMailTest"});
 }
 
 TEST_F(FormMailPreviewTest, CloseWhenBuiltEndsWithOkAndTheMails) {
@@ -265,7 +274,7 @@ TEST_F(FormMailPreviewTest, SendAllWithoutAUsableServerOpensTheServerList) {
 
 // Send all twice against the real peer: the first run sends what the peer takes, the second only
 // what is left, and the preview stays open throughout.
-TEST_F(FormMailPreviewTest, ASecondSendAllSendsOnlyWhatTheFirstDidNotSend) {
+TEST_F(FormMailPreviewTest, ASecondSendAllSendsNothingTheFirstHandled) {
     TScopedGlobalCsv csv(CsvText, true);
     QTemporaryDir spool;
     ASSERT_TRUE(spool.isValid());
@@ -311,10 +320,12 @@ TEST_F(FormMailPreviewTest, ASecondSendAllSendsOnlyWhatTheFirstDidNotSend) {
     EXPECT_EQ(arrived(), (QStringList{"yamada@example.jp", "takahashi@example.jp"}));
     EXPECT_TRUE(form->isVisible());
 
-    sendAll();
-    EXPECT_EQ(offered, QStringList{QStringLiteral("\"佐藤 次郎\" <refused@example.jp>")});
-    EXPECT_EQ(arrived().size(), 2);  // the refused one again refused, the others not sent again
-    EXPECT_EQ(FServices.Dialogs, (QStringList{"TFormSendMail", "TFormSendMail"}));
+    // Neither the sent mails nor the failed one go out again.
+    FServices.AnswerMessage(TModalResult::Ok);
+    Action(*form, "ActionMailSendAll").trigger();
+    EXPECT_EQ(FServices.Messages.constLast().Text, QStringLiteral("送信していないメールはありません。"));
+    EXPECT_EQ(arrived().size(), 2);
+    EXPECT_EQ(FServices.Dialogs, QStringList{"TFormSendMail"});
 }
 
 }  // namespace
