@@ -296,7 +296,8 @@ void TCsvFileReader::ReadInto(const QString& fileName, TCsvReader& reader) {
     if (!file.seek(0))
         throw EInOutError(
             QStringLiteral("ファイル \"%1\" を読み込めません。%2").arg(fileName, file.errorString()));
-    ReadInto(file, codePage, reader);
+    // A small file in smaller segments: the buffers in flight stay small beside its cells.
+    ReadInto(file, codePage, reader, std::clamp<qint64>(file.size() / 64, 64 << 10, SegmentBytes));
 }
 
 void TCsvFileReader::ReadInto(QIODevice& device, quint16 codePage, TCsvReader& reader, qint64 segmentBytes) {
