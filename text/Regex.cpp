@@ -77,6 +77,10 @@ TRegex::TRegex(const QString& pattern, TRegexOptions options) : FData(std::make_
     }
     pcre2_set_match_limit(FData->FContext.get(), MatchLimit);
     pcre2_set_depth_limit(FData->FContext.get(), DepthLimit);
+    // Machine code where the platform has it: the match limit holds there too, and the depth is
+    // bounded by the JIT stack, whose overflow is an error like the depth limit's. Without it the
+    // interpreter runs.
+    pcre2_jit_compile(FData->FCode.get(), PCRE2_JIT_COMPLETE);
     if (options.testFlag(TRegexOption::NotEmpty)) {
         FData->FMatchOptions |= PCRE2_NOTEMPTY;
     }
@@ -91,7 +95,8 @@ int TRegex::CaptureCount() const {
 }
 
 bool TRegex::IsMatch(const QString& subject) const {
-    MatchData data(pcre2_match_data_create(1, nullptr));
+    // One pair is enough to tell a match, whatever the pattern; kept for the thread's next search.
+    thread_local const MatchData data(pcre2_match_data_create(1, nullptr));
     if (!data) {
         throw std::bad_alloc();
     }
