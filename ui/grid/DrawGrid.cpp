@@ -121,14 +121,16 @@ void TDrawGrid::InvalidateGrid() {
         corner->update();
 }
 
-void TDrawGrid::UpdateHeaders() {
+void TDrawGrid::UpdateHeaders(bool repaint) {
     FTop->updateGeometry();
     FLeft->updateGeometry();
     updateGeometries();
-    InvalidateGrid();
+    if (repaint)
+        InvalidateGrid();
 }
 
-void TDrawGrid::SetGridSize(int colCount, int rowCount, int fixedCols, int fixedRows, bool resetSizes) {
+void TDrawGrid::SetGridSize(int colCount, int rowCount, int fixedCols, int fixedRows, bool resetSizes,
+                            bool cellsChanged) {
     FFixedCols = std::max(fixedCols, 1);
     FFixedRows = std::max(fixedRows, 1);
     FColCount = std::max(colCount, FFixedCols);
@@ -136,8 +138,9 @@ void TDrawGrid::SetGridSize(int colCount, int rowCount, int fixedCols, int fixed
     if (resetSizes)
         FModel->Reset();
     else
-        FModel->Sync();
-    UpdateHeaders();
+        FModel->Sync(cellsChanged);
+    // New rows and columns that come into view are painted by the view itself.
+    UpdateHeaders(resetSizes || cellsChanged);
 }
 
 QString TDrawGrid::GetCellText(int, int) const {

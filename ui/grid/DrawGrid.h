@@ -52,7 +52,10 @@ protected:
 
     // New counts (fixed ones at least 1 and within the counts): the rows and columns follow, and
     // kept ones keep their sizes, or with resetSizes every row and column starts at its default size.
-    void SetGridSize(int colCount, int rowCount, int fixedCols, int fixedRows, bool resetSizes);
+    // Without cellsChanged the kept cells are taken to show what they showed, so that a grid that
+    // only grows tells its views of the new rows and columns alone.
+    void SetGridSize(int colCount, int rowCount, int fixedCols, int fixedRows, bool resetSizes,
+                     bool cellsChanged = true);
     // Steps 1 to 3 of drawing a cell: background, the raised edge of fixed cells; the content
     // rectangle.
     QRect DrawCellBackground(QPainter& painter, const QRect& rect, TGridDrawState state) const;
@@ -67,7 +70,7 @@ private:
     friend class TDrawGridHeader;
     // The fixed cells where the headers meet.
     void PaintCorner(QWidget& corner);
-    void UpdateHeaders();
+    void UpdateHeaders(bool repaint);
 
     TDrawGridModel* FModel;
     TDrawGridHeader* FTop;

@@ -40,7 +40,7 @@ Qt::ItemFlags TDrawGridModel::flags(const QModelIndex& index) const {
                            : Qt::NoItemFlags;
 }
 
-void TDrawGridModel::Sync() {
+void TDrawGridModel::Sync(bool cellsChanged) {
     const int cols = GridCols();
     if (cols > FCols) {
         beginInsertColumns(QModelIndex(), FCols, cols - 1);
@@ -61,6 +61,8 @@ void TDrawGridModel::Sync() {
         FRows = rows;
         endRemoveRows();
     }
+    if (!cellsChanged)
+        return;
     if (FRows > 0 && FCols > 0)
         emit dataChanged(index(0, 0), index(FRows - 1, FCols - 1), {Qt::DisplayRole});
     if (FRows > 0)

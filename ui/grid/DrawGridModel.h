@@ -17,8 +17,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Follows the grid's counts: rows and columns inserted or removed at the end, every item changed.
-    void Sync();
+    // Follows the grid's counts: rows and columns inserted or removed at the end, and with
+    // cellsChanged every item changed.
+    void Sync(bool cellsChanged = true);
     // Follows the grid's counts with a reset; every row and column back at its default size.
     void Reset();
 
