@@ -5,12 +5,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "bench/common/ResidentMemory.h"
 #include "mail/project/CsvExtractionConditionItem.h"
 #include "text/csv/GlobalCsv.h"
 #include "ui/common/ApplicationSetup.h"
+#include "ui/conditions/ExtractionRowReader.h"
 #include "ui/conditions/FormExtractionPreview.h"
 #include "ui/conditions/GridCsvExtractionPreview.h"
 
@@ -28,6 +30,13 @@ ICsvExtractionConditionItemListPtr Conditions() {
 
 double Ms(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The CPU time of this thread, which a busy machine's other work does not lengthen.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -54,10 +63,13 @@ int main(int argc, char* argv[]) {
 
     QElapsedTimer timer;
     timer.start();
+    double cpu = ThreadCpuMs();
     int directMatches = 0;
+    TExtractionRowReader reader(csv, *items);
     for (int row = 1; row < csv.GetRowSize(); ++row)
-        directMatches += CsvExtractionConditionItem::Match(*items, csv.GetRow(row)) ? 1 : 0;
+        directMatches += CsvExtractionConditionItem::Match(*items, reader.Row(row)) ? 1 : 0;
     const double directMs = Ms(timer);
+    const double directCpuMs = ThreadCpuMs() - cpu;
 
     const double before = ResidentMiB();
     TFormExtractionPreview form(nullptr);
@@ -65,19 +77,22 @@ int main(int argc, char* argv[]) {
     form.SetExtractionConditionItems(items);
     const QString finished = QStringLiteral("選択条件の検証処理を終了しました。");
     timer.restart();
+    cpu = ThreadCpuMs();
     form.show();
     while (form.GetStatusText() != finished)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double previewMs = Ms(timer);
+    const double previewCpuMs = ThreadCpuMs() - cpu;
     const TGridCsvExtractionPreviewModel& model = form.GetGrid().GetModel();
     int previewMatches = 0;
-    for (int i = 0; i < model.GetDataRowCount(); ++i)
+    for (int i = 0; i < model.GetTestedRowCount(); ++i)
         previewMatches += model.IsMatch(i) ? 1 : 0;
     const double previewMib = ResidentMiB() - before;
 
     std::printf(
         "rows %d direct_matches %d preview_matches %d preview_rows %d direct_ms %.1f preview_ms %.1f "
-        "preview_mib %.1f\n",
-        rows, directMatches, previewMatches, model.GetDataRowCount(), directMs, previewMs, previewMib);
-    return directMatches == previewMatches && model.GetDataRowCount() == rows ? 0 : 1;
+        "direct_cpu_ms %.1f preview_cpu_ms %.1f preview_mib %.1f\n",
+        rows, directMatches, previewMatches, model.GetTestedRowCount(), directMs, previewMs, directCpuMs,
+        previewCpuMs, previewMib);
+    return directMatches == previewMatches && model.GetTestedRowCount() == rows ? 0 : 1;
 }

@@ -20,11 +20,15 @@ public:
 
 // The preview's test of every data row against the conditions, in order, without a display. The
 // host pumps events often enough for the window to stay responsive and a close to be seen at once,
-// and shows the rows at most every ShowMs, so that no row costs a repaint of its own.
+// and shows the rows at most every ShowMs and in at most a tenth of the time, so that no row costs
+// a repaint of its own and a display that grows with the rows never dominates.
 class TExtractionPreviewRun {
 public:
     static constexpr qint64 PumpMs = 10;
     static constexpr qint64 ShowMs = 50;
+    static constexpr int ClockRows = 64;
+    // A display and the pump that paints it are followed by at least this many times their cost.
+    static constexpr qint64 ShowShare = 10;
 
     explicit TExtractionPreviewRun(IExtractionPreviewHost& host) : FHost(host) {}
 
@@ -32,7 +36,7 @@ public:
     // cancelled. A condition's failure ends the test at that row and passes to the caller after
     // the rows tested before it are shown.
     bool Run(const TCsv& csv, int firstRow, const ICsvExtractionConditionItemList& items);
-    // Read after every row: the test stops before the next one.
+    // Read after every row and every pump: the test stops before the next row.
     void Cancel() { FCancelled = true; }
     bool IsRunning() const { return FRunning; }
 

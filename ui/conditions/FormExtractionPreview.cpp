@@ -68,6 +68,9 @@ void TFormExtractionPreview::showEvent(QShowEvent* event) {
 }
 
 void TFormExtractionPreview::ApplicationIdle() {
+    // Closed before the first idle moment: nothing is tested.
+    if (FCancel)
+        return;
     SetStatusText(QStringLiteral("選択条件を検証中です。"));
     const TGlobalCsv& global = TGlobalCsv::GetInstance();
     const TCsv* loaded = global.GetCsv();

@@ -22,9 +22,15 @@ TGridCsvExtractionPreviewBase::TGridCsvExtractionPreviewBase(QWidget* owner) : T
 
 TGridCsvExtractionPreviewBase::~TGridCsvExtractionPreviewBase() = default;
 
+// Tested rows never change, so the views hear of the new ones alone; the empty row that an empty
+// grid shows is repainted when the first row takes its place.
 void TGridCsvExtractionPreviewBase::UpdateGridSize() {
-    SetGridSize(FModel->GetColCount(), FModel->GetRowCount(), FixedColumns, FModel->GetFixedRowCount(),
+    const bool grown = FShownRows > 0;
+    FShownRows = FModel->GetTestedRowCount();
+    SetGridSize(FModel->GetColCount(), FModel->GetRowCount(), FixedColumns, FModel->GetFixedRowCount(), false,
                 false);
+    if (!grown)
+        InvalidateGrid();
 }
 
 void TGridCsvExtractionPreviewBase::SetColNames(const QStringList& names) {
@@ -49,7 +55,7 @@ QString TGridCsvExtractionPreviewBase::GetCellText(int col, int row) const {
 int TGridCsvExtractionPreviewBase::FixedColWidth(int col) const {
     if (col != 0 || !FModel)
         return NarrowColWidth;
-    const int digits = fontMetrics().horizontalAdvance(QString::number(FModel->GetDataRowCount()));
+    const int digits = fontMetrics().horizontalAdvance(QString::number(FModel->GetTestedRowCount()));
     return std::max(NarrowColWidth, digits + 4 * TextMargin);
 }
 

@@ -32,4 +32,7 @@ protected:
     int FixedColWidth(int col) const override;
 
     std::unique_ptr<TGridCsvExtractionPreviewModel> FModel;
+
+private:
+    int FShownRows = 0;  // data rows at the last UpdateGridSize
 };

@@ -122,38 +122,30 @@ TEST(FormExtractionPreviewTest, InvalidRegularExpressionEndsTheTestAtItsRowAndIs
     EXPECT_EQ(form->GetStatusText(), Verifying);
 }
 
-TEST(FormExtractionPreviewTest, CloseDuringTheTestStopsItAndClosesTheWindow) {
+TEST(FormExtractionPreviewTest, CloseBeforeTheTestStartsTestsNothing) {
     TTestUiServices services;
-    QString text = QStringLiteral("番号,メール\r\n");
-    for (int i = 1; i <= 200000; ++i)
-        text += QStringLiteral("%1,user%1@example.jp\r\n").arg(i);
-    TScopedGlobalCsv csv(text, true);
+    TScopedGlobalCsv csv(ExtractionTestCsv(), true);
     auto form = std::make_unique<TFormExtractionPreview>(nullptr);
-    form->SetExtractionConditionItems(List({QStringLiteral("1,^user\\d*7@,9,")}));
     form->show();
-    // Pressed at the test's first look at the events.
-    QTimer::singleShot(0, form.get(), [&] {
-        QTimer::singleShot(0, Control<QPushButton>(*form, "BtnClose"), &QPushButton::click);
-    });
-    ASSERT_TRUE(WaitUntil([&] { return form->isHidden(); }));
-    const int tested = form->GetGrid().GetModel().GetDataRowCount();
-    EXPECT_GT(tested, 0);
-    EXPECT_LT(tested, 200000);
-    EXPECT_EQ(form->GetStatusText(), Verifying);
+    Control<QPushButton>(*form, "BtnClose")->click();
+    EXPECT_TRUE(form->isHidden());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    // Zero timers run in order: once this one ran, so did the window's first idle moment.
+    bool idlePassed = false;
+    QTimer::singleShot(0, [&] { idlePassed = true; });
+    ASSERT_TRUE(WaitUntil([&] { return idlePassed; }));
+    EXPECT_EQ(form->GetGrid().GetModel().GetTestedRowCount(), 0);
+    EXPECT_EQ(form->GetStatusText(), QString());
 }
 
-// Records what the loop shows, on a clock that advances 1 ms a row.
+// Records what the loop shows, on a clock that advances 1 ms every four rows.
 class TRecordingHost : public IExtractionPreviewHost {
 public:
     void Pump() override { ++FPumps; }
-    qint64 MonotonicMs() const override { return FNow; }
-    void AddRow(bool match) override {
-        ++FNow;
-        FMatches.append(match);
-    }
+    qint64 MonotonicMs() const override { return FMatches.size() / 4; }
+    void AddRow(bool match) override { FMatches.append(match); }
     void ShowRows(int tested) override { FShown.append(tested); }
 
-    qint64 FNow = 0;
     int FPumps = 0;
     QList<bool> FMatches;
     QList<int> FShown;
@@ -161,17 +153,45 @@ public:
 
 TEST(ExtractionPreviewRunTest, ShowsAndPumpsByTheClockNotByTheRow) {
     QString text;
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 600; ++i)
         text += QStringLiteral("%1\r\n").arg(i);
     TCsv csv;
     csv.LoadFromString(text, 0);
     TRecordingHost host;
     TExtractionPreviewRun run(host);
     EXPECT_TRUE(run.Run(csv, 1, *List({QStringLiteral("0,5,0,")})));
-    EXPECT_EQ(host.FMatches.size(), 119);
-    EXPECT_EQ(host.FMatches.count(true), 21);  // every number with a 5 from 1 to 119
-    EXPECT_EQ(host.FShown, (QList<int>{50, 100, 119}));
-    EXPECT_EQ(host.FPumps, 11);
+    EXPECT_EQ(host.FMatches.size(), 599);
+    EXPECT_EQ(host.FMatches.count(true), 195);  // every number with a 5 from 1 to 599
+    // The clock is looked at every 64 rows (16 ms here): a pump each time, a display every 50 ms.
+    EXPECT_EQ(host.FPumps, 9);
+    EXPECT_EQ(host.FShown, (QList<int>{256, 512, 599}));
+    EXPECT_FALSE(run.IsRunning());
+}
+
+// Cancels at its second pump, as the close button does during the test.
+class TCancellingHost : public TRecordingHost {
+public:
+    explicit TCancellingHost(TExtractionPreviewRun*& run) : FRun(run) {}
+    void Pump() override {
+        if (++FPumps == 2)
+            FRun->Cancel();
+    }
+    TExtractionPreviewRun*& FRun;
+};
+
+TEST(ExtractionPreviewRunTest, CancelStopsBeforeTheNextRowAndShowsWhatWasTested) {
+    QString text;
+    for (int i = 0; i < 600; ++i)
+        text += QStringLiteral("%1\r\n").arg(i);
+    TCsv csv;
+    csv.LoadFromString(text, 0);
+    TExtractionPreviewRun* running = nullptr;
+    TCancellingHost host(running);
+    TExtractionPreviewRun run(host);
+    running = &run;
+    EXPECT_FALSE(run.Run(csv, 0, *List({})));
+    EXPECT_EQ(host.FMatches.size(), 128);
+    EXPECT_EQ(host.FShown, QList<int>{128});
     EXPECT_FALSE(run.IsRunning());
 }
 
