@@ -50,8 +50,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplication(app);
 
+    QElapsedTimer loading;
+    loading.start();
     auto loaded = std::make_unique<TCsv>();
-    if (!loaded->LoadFromFile(QString::fromLocal8Bit(argv[1]))) {
+    const bool read = loaded->LoadFromFile(QString::fromLocal8Bit(argv[1]));
+    const double loadMs = Ms(loading);
+    if (!read) {
         std::fprintf(stderr, "load failed: %s\n", qPrintable(loaded->GetErrorMessage()));
         return 1;
     }
@@ -91,8 +95,8 @@ int main(int argc, char* argv[]) {
 
     std::printf(
         "rows %d direct_matches %d preview_matches %d preview_rows %d direct_ms %.1f preview_ms %.1f "
-        "direct_cpu_ms %.1f preview_cpu_ms %.1f preview_mib %.1f\n",
+        "direct_cpu_ms %.1f preview_cpu_ms %.1f preview_mib %.1f load_ms %.1f\n",
         rows, directMatches, previewMatches, model.GetTestedRowCount(), directMs, previewMs, directCpuMs,
-        previewCpuMs, previewMib);
+        previewCpuMs, previewMib, loadMs);
     return directMatches == previewMatches && model.GetTestedRowCount() == rows ? 0 : 1;
 }

@@ -52,6 +52,7 @@ def main():
     line("  direct rate / Python rate", over_python, ">= 10",
          series.verdict(series.median(over_python), 10), "%.1f")
     line("Python csv, reading and tests, rows/s", python_read)
+    line("TCsv load and the list directly, rows/s", [rows / (r["load_ms"] + r["direct_ms"]) * 1000 for r in ours])
     line("memory the preview adds, MiB", [r["preview_mib"] for r in ours], "", "", "%.1f")
     line("driver peak (document included), MiB", [r["peak_mib"] for r in ours], "", "", "%.1f")
     line("Python peak, MiB", [r["peak_mib"] for r in theirs], "", "", "%.1f")

@@ -31,6 +31,8 @@ const QStringList& TExtractionRowReader::Row(int row) {
             // A Latin-1 cell goes into the cell's own buffer, which the column's last one left.
             if constexpr (std::is_same_v<decltype(view), QStringView>)
                 cell = QString::fromRawData(view.data(), view.size());
+            else if constexpr (std::is_same_v<decltype(view), QLatin1StringView>)
+                cell = view;
             else
                 cell = view.toString();
         });
