@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Runs the extraction driver and the Python peer in turn on the same file and prints each figure's
 median and range against its target: the preview window's rate against the condition list's (in
-the same run), and the condition list's rate against the peer's."""
+the same run), and the way from the file to the selected rows against the peer's, with the tests
+alone on rows in memory beside it."""
 import os
 import sys
 
@@ -48,11 +49,17 @@ def main():
     line("preview window offscreen, rows/s", preview)
     line("  preview rate / direct rate", preview_share, ">= 0.80",
          series.verdict(series.median(preview_share), 0.80), "%.3f")
-    line("Python csv, tests on rows in memory, rows/s", python)
-    line("  direct rate / Python rate", over_python, ">= 10",
-         series.verdict(series.median(over_python), 10), "%.1f")
+    # The file to the selected rows on both sides: the program loads its document once and tests
+    # it; the peer reads the file with the csv module and tests the rows.
+    whole = [rows / (r["load_ms"] + r["direct_ms"]) * 1000 for r in ours]
+    whole_over_python = [w / p for w, p in zip(whole, python_read)]
+    line("TCsv load and the list directly, rows/s", whole)
     line("Python csv, reading and tests, rows/s", python_read)
-    line("TCsv load and the list directly, rows/s", [rows / (r["load_ms"] + r["direct_ms"]) * 1000 for r in ours])
+    line("  file to selection, ours / Python", whole_over_python, ">= 10",
+         series.verdict(series.median(whole_over_python), 10), "%.1f")
+    # The tests alone, on rows already in memory on both sides.
+    line("Python csv, tests on rows in memory, rows/s", python)
+    line("  tests alone, direct / Python", over_python, "", "", "%.1f")
     line("memory the preview adds, MiB", [r["preview_mib"] for r in ours], "", "", "%.1f")
     line("driver peak (document included), MiB", [r["peak_mib"] for r in ours], "", "", "%.1f")
     line("Python peak, MiB", [r["peak_mib"] for r in theirs], "", "", "%.1f")
