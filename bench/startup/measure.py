@@ -3,8 +3,10 @@
 window (the peer), interleaved, offscreen, in a fresh home; prints medians, ranges and the ratio
 against its target."""
 import os
+import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 import series  # noqa: E402
@@ -13,17 +15,30 @@ RUNS = 15
 TARGET = 1.5
 
 
+def to_first_paint(argv):
+    """Seconds from starting the child to its report of the first paint; the teardown after it is
+    not counted on either side."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, stdout=subprocess.PIPE)
+    line = proc.stdout.readline()
+    painted = time.perf_counter() - start
+    proc.stdout.read()
+    if proc.wait() != 0 or line != b"painted\n":
+        sys.exit("failed: %s" % " ".join(argv))
+    return painted
+
+
 def main():
     pelmora, peer = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as home:
         os.environ.update({"HOME": home, "XDG_CONFIG_HOME": home + "/.config", "XDG_DATA_HOME": home + "/.local/share",
                            "XDG_RUNTIME_DIR": home, "QT_QPA_PLATFORM": "offscreen"})
         for argv in ([pelmora], [peer]):  # warm the page cache and the font cache
-            series.run(argv, stdout=None)
+            to_first_paint(argv)
         ours, theirs = [], []
         for _ in range(RUNS):
-            ours.append(series.run([pelmora], stdout=None)[1] * 1000)
-            theirs.append(series.run([peer], stdout=None)[1] * 1000)
+            ours.append(to_first_paint([pelmora]) * 1000)
+            theirs.append(to_first_paint([peer]) * 1000)
     ratio = [a / b for a, b in zip(ours, theirs)]
     print("%d interleaved runs each, offscreen" % RUNS)
     print("%-40s %-28s %s" % ("figure", "median (range)", "target"))

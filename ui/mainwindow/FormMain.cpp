@@ -115,8 +115,9 @@ private:
 
 TFormMain::TFormMain(const QStringList& arguments, QWidget* owner)
     : QMainWindow(owner), FUi(std::make_unique<Ui::TFormMain>()), FArguments(arguments) {
-    FUi->setupUi(this);
+    // Before the children exist, so they inherit it rather than each being updated afterwards.
     setFont(JapaneseUiFont(8));
+    FUi->setupUi(this);
     FProject = std::make_unique<TProject>();
     FSettings = &TConfigFile::GetInstance();
     FSettings->LoadToFile(TConfigFile::GetConfigFileName());
@@ -311,16 +312,23 @@ void TFormMain::CreateMenus() {
     tools.addActions(
         {ActionCsvSelectAll, ActionCsvExtractionSelect, ActionCsvSelectNon, ActionCsvExtractionEdit});
     FUi->ToolBarAccount->addWidget(FUi->PanelMenubarAccount);
+}
 
-    FPopupActionBarCsvGrid = new QMenu(this);
-    FPopupActionBarCsvGrid->setObjectName(QStringLiteral("PopupActionBarCsvGrid"));
-    FPopupActionBarCsvGrid->addActions({ActionCsvOpen, ActionCsvExecute});
-    FPopupActionBarCsvGrid->addSeparator();
-    FPopupActionBarCsvGrid->addActions({ActionCsvSelectAll, ActionCsvSelectNon, ActionCsvExtractionSelect});
-    FPopupActionBarCsvGrid->addSeparator();
-    FPopupActionBarCsvGrid->addActions({ActionCsvExtractionEdit, ActionCsvExtractionPreview});
-    FPopupActionBarCsvGrid->addSeparator();
-    FPopupActionBarCsvGrid->addAction(ActionCsvPreview);
+// The grid's pop-up menu is built when it is first asked for; the first paint does not show it.
+QMenu& TFormMain::PopupActionBarCsvGrid() {
+    if (!FPopupActionBarCsvGrid) {
+        FPopupActionBarCsvGrid = new QMenu(this);
+        FPopupActionBarCsvGrid->setObjectName(QStringLiteral("PopupActionBarCsvGrid"));
+        FPopupActionBarCsvGrid->addActions({ActionCsvOpen, ActionCsvExecute});
+        FPopupActionBarCsvGrid->addSeparator();
+        FPopupActionBarCsvGrid->addActions(
+            {ActionCsvSelectAll, ActionCsvSelectNon, ActionCsvExtractionSelect});
+        FPopupActionBarCsvGrid->addSeparator();
+        FPopupActionBarCsvGrid->addActions({ActionCsvExtractionEdit, ActionCsvExtractionPreview});
+        FPopupActionBarCsvGrid->addSeparator();
+        FPopupActionBarCsvGrid->addAction(ActionCsvPreview);
+    }
+    return *FPopupActionBarCsvGrid;
 }
 
 void TFormMain::CreateFrame() {
@@ -337,7 +345,7 @@ void TFormMain::CreateGrid() {
     SetHint(FCsvGrid, QStringLiteral("CSVデータ|CSVデータ"));
     FCsvGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FCsvGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        FPopupActionBarCsvGrid->popup(FCsvGrid->viewport()->mapToGlobal(position));
+        PopupActionBarCsvGrid().popup(FCsvGrid->viewport()->mapToGlobal(position));
     });
     auto* copy = new QAction(FCsvGrid);
     copy->setShortcut(QKeySequence::Copy);

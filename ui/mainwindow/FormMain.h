@@ -65,6 +65,7 @@ private:
 
     void CreateActions();
     void CreateMenus();
+    QMenu& PopupActionBarCsvGrid();
     void CreateGrid();
     void CreateFrame();
     void ConnectControls();

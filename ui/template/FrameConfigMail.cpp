@@ -41,12 +41,13 @@ TFrameConfigMail::TFrameConfigMail(QWidget* owner)
         QStringLiteral("宛先|宛先"), QStringLiteral("宛先を追加します。|宛先を追加します。"),
         QStringLiteral("選択している宛先を修正します。|選択している宛先を修正します。"),
         QStringLiteral("選択している宛先を削除します。|選択している宛先を削除します。"));
+    const QIcon tagImage = TTagEditAdapter::TagImage();
     for (QLineEdit* edit : {FUi->EditFromName, FUi->EditFromAddress, FUi->EditSubject}) {
-        TTagEditAdapter::AddTagButton(*edit);
+        TTagEditAdapter::AddTagButton(*edit, tagImage);
         TTagEditAdapter::AttachTagMenu(*edit);
     }
     TTagEditAdapter::AttachTagMenu(*FUi->EditBody);
-    FUi->BtnBodyTagEdit->setIcon(TTagEditAdapter::TagImage());
+    FUi->BtnBodyTagEdit->setIcon(tagImage);
 
     SetHint(FUi->EditFromName, QStringLiteral("差出人の名前を指定します。|差出人の名前を指定します。"));
     SetHint(FUi->EditFromAddress,

@@ -20,7 +20,11 @@ void TTagEditAdapter::AttachTagMenu(QPlainTextEdit& edit) {
 }
 
 QAction* TTagEditAdapter::AddTagButton(QLineEdit& edit) {
-    QAction* action = edit.addAction(TagImage(), QLineEdit::TrailingPosition);
+    return AddTagButton(edit, TagImage());
+}
+
+QAction* TTagEditAdapter::AddTagButton(QLineEdit& edit, const QIcon& image) {
+    QAction* action = edit.addAction(image, QLineEdit::TrailingPosition);
     action->setObjectName(edit.objectName() + QStringLiteral("TagButton"));
     action->setToolTip(QStringLiteral("タグ編集画面の表示"));
     QObject::connect(action, &QAction::triggered, &edit,

@@ -17,6 +17,8 @@ public:
     // A tag button at the right end of the field that opens the editor for it; the action is owned
     // by the field.
     static QAction* AddTagButton(QLineEdit& edit);
+    // With the image drawn once for several fields.
+    static QAction* AddTagButton(QLineEdit& edit, const QIcon& image);
     // Opens the editor for the field: a selected tag is the one to start from, and on OK the built
     // tag replaces the selection or goes in at the caret.
     static void ShowTagEditorFor(QWidget& edit);
