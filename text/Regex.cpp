@@ -49,9 +49,14 @@ struct TRegex::TData {
 
     // Runs one search; the match data holds the groups. False when there is no match.
     bool Run(const QString& subject, pcre2_match_data* data) const {
-        const int rc =
-            pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(subject.utf16()),
-                        static_cast<PCRE2_SIZE>(subject.size()), 0, FMatchOptions, data, FContext.get());
+        const auto run = [&](quint32 options) {
+            return pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(subject.utf16()),
+                               static_cast<PCRE2_SIZE>(subject.size()), 0, options, data, FContext.get());
+        };
+        int rc = run(FMatchOptions);
+        // The machine code's stack is smaller than the depth limit allows: the interpreter decides.
+        if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+            rc = run(FMatchOptions | PCRE2_NO_JIT);
         if (rc == PCRE2_ERROR_NOMATCH) {
             return false;
         }

@@ -47,6 +47,9 @@ TEST(Regex, InvalidPatternsAndHitLimitsRaise) {
     const TRegex catastrophic(QStringLiteral("^(a+)+$"));
     EXPECT_THROW(catastrophic.IsMatch(QString(40, QLatin1Char('a')) + QLatin1Char('b')), ERegexError);
     EXPECT_TRUE(catastrophic.IsMatch(QString(40, QLatin1Char('a'))));
+    // Deeper than the machine code's stack, within the depth limit: still a match.
+    const TRegex repeated(QStringLiteral("(a|b)*c"));
+    EXPECT_TRUE(repeated.IsMatch(QString(20000, QLatin1Char('a')) + QLatin1Char('c')));
 }
 
 TEST(Regex, SubjectsWithUnpairedSurrogatesStillMatch) {
