@@ -115,9 +115,8 @@ private:
 
 TFormMain::TFormMain(const QStringList& arguments, QWidget* owner)
     : QMainWindow(owner), FUi(std::make_unique<Ui::TFormMain>()), FArguments(arguments) {
-    // Before the children exist, so they inherit it rather than each being updated afterwards.
-    setFont(JapaneseUiFont(8));
     FUi->setupUi(this);
+    setFont(JapaneseUiFont(8));
     FProject = std::make_unique<TProject>();
     FSettings = &TConfigFile::GetInstance();
     FSettings->LoadToFile(TConfigFile::GetConfigFileName());
