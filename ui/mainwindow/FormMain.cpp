@@ -31,6 +31,8 @@
 #include "ui/common/Hints.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/common/UiServices.h"
+#include "ui/conditions/FormExtractionEdit.h"
+#include "ui/conditions/FormExtractionPreview.h"
 #include "ui/dialogs/FormAboutBox.h"
 #include "ui/dialogs/FormConfigEnv.h"
 #include "ui/dialogs/FormConfigProject.h"
@@ -251,9 +253,6 @@ void TFormMain::CreateActions() {
         action->setCheckable(true);
         charset->addAction(action);
     }
-    // The windows of these commands are not built yet; until then they stay off.
-    for (QAction* action : {ActionCsvExtractionEdit, ActionCsvExtractionPreview})
-        action->setEnabled(false);
 }
 
 void TFormMain::CreateMenus() {
@@ -760,9 +759,21 @@ void TFormMain::ActionCsvExtractionSelectExecute() {
                                                           : QStringLiteral("選択処理を終了しました。"));
 }
 
-void TFormMain::ActionCsvExtractionEditExecute() {}
+void TFormMain::ActionCsvExtractionEditExecute() {
+    // The editor fills its column list from the loaded document, which can be wide.
+    auto cursor = CreateCursorHourGlass();
+    auto dialog = std::make_unique<TFormExtractionEdit>(this);
+    dialog->SetExtractionConditionItems(FProject->GetExtractionConditionItems());
+    cursor.reset();
+    if (UiServices().ExecDialog(*dialog) == QDialog::Accepted)
+        FProject->SetExtractionConditionItems(dialog->GetExtractionConditionItems());
+}
 
-void TFormMain::ActionCsvExtractionPreviewExecute() {}
+void TFormMain::ActionCsvExtractionPreviewExecute() {
+    TFormExtractionPreview dialog(this);
+    dialog.SetExtractionConditionItems(FProject->GetExtractionConditionItems());
+    UiServices().ExecDialog(dialog);
+}
 
 void TFormMain::ActionCsvExtractionCancelExecute() {
     FExtractionCancel = true;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "mail/project/ConfigFile.h"
+#include "mail/project/CsvExtractionConditionItem.h"
 #include "mail/project/NamedMailServerConfig.h"
 #include "mail/project/NamedMailServerConfigList.h"
 #include "mail/project/Project.h"
@@ -18,6 +19,7 @@
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
 #include "text/csv/GlobalCsv.h"
+#include "ui/conditions/FormExtractionEdit.h"
 #include "ui/dialogs/FormConfigProject.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/template/DataModuleTagEdit.h"
@@ -104,6 +106,34 @@ TEST_F(FormMainDialogsTest, EachWindowGetsWhatTheCommandHandsOver) {
     const QPlainTextEdit* body = FForm->findChild<QPlainTextEdit*>(QStringLiteral("EditBody"));
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->font().pointSize(), 15);
+}
+
+TEST_F(FormMainDialogsTest, TheConditionEditorHandsBackANewListOnlyOnOk) {
+    auto conditions = CsvExtractionConditionItem::CreateCsvExtractionConditionItemList();
+    conditions->Add(CsvExtractionConditionItem::Create(3, QStringLiteral("会員"), 0));
+    FForm->GetProject().SetExtractionConditionItems(conditions);
+    const auto edit = [](bool confirm) {
+        return [confirm](QDialog& dialog) {
+            auto& editor = dynamic_cast<TFormExtractionEdit&>(dialog);
+            EXPECT_EQ(editor.GetExtractionConditionItems()->GetCount(), 1);
+            if (confirm)
+                Control<QPushButton>(dialog, "BtnOk")->click();
+            else
+                dialog.reject();
+        };
+    };
+    Answer(edit(false));
+    Trigger("ActionCsvExtractionEdit");
+    EXPECT_EQ(FForm->GetProject().GetExtractionConditionItems(), conditions);
+    Answer(edit(true));
+    Trigger("ActionCsvExtractionEdit");
+    EXPECT_NE(FForm->GetProject().GetExtractionConditionItems(), conditions);
+    EXPECT_EQ(FForm->GetProject().GetExtractionConditionItems()->GetCount(), 1);
+    Answer([](QDialog& dialog) { dialog.reject(); });
+    Trigger("ActionCsvExtractionPreview");
+    EXPECT_EQ(FServices.Dialogs,
+              (QStringList{QStringLiteral("TFormExtractionEdit"), QStringLiteral("TFormExtractionEdit"),
+                           QStringLiteral("TFormExtractionPreview")}));
 }
 
 }  // namespace
