@@ -11,8 +11,10 @@ import os
 import statistics
 import subprocess
 import sys
-import time
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import series  # noqa: E402
 
 REPS = 3
 SIZES = [100_000, 1_000_000, 4_000_000]
@@ -57,15 +59,8 @@ def python_checksum(path, codec, fix):
 
 
 def run(argv, stdout=subprocess.PIPE):
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=stdout)
-    out = proc.stdout.read().decode() if stdout == subprocess.PIPE else ""
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    if status != 0:
-        sys.exit("failed: %s (status %d)" % (" ".join(argv), status))
-    return {"wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "peak": usage.ru_maxrss * 1024,
-            "out": out.strip()}
+    out, wall, cpu, peak = series.run(argv, stdout)
+    return {"wall": wall, "cpu": cpu, "peak": peak, "out": out.strip()}
 
 
 def warm(path):
