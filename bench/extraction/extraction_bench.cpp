@@ -1,12 +1,13 @@
 // Tests the rows of a CSV file against three alternatives (contains, regular expression, a
-// comparison) twice: through the condition list directly and through the preview window offscreen.
+// comparison) through the condition list directly and through the preview window offscreen, in pairs.
 // Prints "key value" pairs: rows, matches, the milliseconds of both, and the memory the preview adds.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
+#include <vector>
 
 #include "bench/common/ResidentMemory.h"
 #include "mail/project/CsvExtractionConditionItem.h"
@@ -32,11 +33,45 @@ double Ms(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The CPU time of this thread, which a busy machine's other work does not lengthen.
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+constexpr int Pairs = 3;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The list applied to every data row directly; milliseconds.
+double Direct(const TCsv& csv, const ICsvExtractionConditionItemList& items, int& matches) {
+    QElapsedTimer timer;
+    timer.start();
+    matches = 0;
+    TExtractionRowReader reader(csv, items);
+    for (int row = 1; row < csv.GetRowSize(); ++row)
+        matches += CsvExtractionConditionItem::Match(items, reader.Row(row)) ? 1 : 0;
+    return Ms(timer);
+}
+
+// The preview window from its show to the end of its test; milliseconds.
+double Preview(const ICsvExtractionConditionItemListPtr& items, int& matches, int& rows,
+               std::vector<double>& mib) {
+    const double before = ResidentMiB();
+    TFormExtractionPreview form(nullptr);
+    form.resize(1024, 720);
+    form.SetExtractionConditionItems(items);
+    const QString finished = QStringLiteral("選択条件の検証処理を終了しました。");
+    QElapsedTimer timer;
+    timer.start();
+    form.show();
+    while (form.GetStatusText() != finished)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double ms = Ms(timer);
+    const TGridCsvExtractionPreviewModel& model = form.GetGrid().GetModel();
+    rows = model.GetTestedRowCount();
+    matches = 0;
+    for (int i = 0; i < rows; ++i)
+        matches += model.IsMatch(i) ? 1 : 0;
+    mib.push_back(ResidentMiB() - before);
+    return ms;
 }
 
 }  // namespace
@@ -65,38 +100,29 @@ int main(int argc, char* argv[]) {
     const ICsvExtractionConditionItemListPtr items = Conditions();
     const int rows = csv.GetRowSize() - 1;
 
-    QElapsedTimer timer;
-    timer.start();
-    double cpu = ThreadCpuMs();
+    // Pairs side by side in time, their order alternating, so that a busy machine's swings fall on
+    // both; each figure is the median of the pairs.
+    std::vector<double> directMs, previewMs, shares, previewMib;
     int directMatches = 0;
-    TExtractionRowReader reader(csv, *items);
-    for (int row = 1; row < csv.GetRowSize(); ++row)
-        directMatches += CsvExtractionConditionItem::Match(*items, reader.Row(row)) ? 1 : 0;
-    const double directMs = Ms(timer);
-    const double directCpuMs = ThreadCpuMs() - cpu;
-
-    const double before = ResidentMiB();
-    TFormExtractionPreview form(nullptr);
-    form.resize(1024, 720);
-    form.SetExtractionConditionItems(items);
-    const QString finished = QStringLiteral("選択条件の検証処理を終了しました。");
-    timer.restart();
-    cpu = ThreadCpuMs();
-    form.show();
-    while (form.GetStatusText() != finished)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double previewMs = Ms(timer);
-    const double previewCpuMs = ThreadCpuMs() - cpu;
-    const TGridCsvExtractionPreviewModel& model = form.GetGrid().GetModel();
     int previewMatches = 0;
-    for (int i = 0; i < model.GetTestedRowCount(); ++i)
-        previewMatches += model.IsMatch(i) ? 1 : 0;
-    const double previewMib = ResidentMiB() - before;
-
+    int previewRows = 0;
+    for (int pair = 0; pair < Pairs; ++pair) {
+        double direct = 0;
+        double preview = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == (pair % 2 == 0))
+                direct = Direct(csv, *items, directMatches);
+            else
+                preview = Preview(items, previewMatches, previewRows, previewMib);
+        }
+        directMs.push_back(direct);
+        previewMs.push_back(preview);
+        shares.push_back(direct / preview);
+    }
     std::printf(
         "rows %d direct_matches %d preview_matches %d preview_rows %d direct_ms %.1f preview_ms %.1f "
-        "direct_cpu_ms %.1f preview_cpu_ms %.1f preview_mib %.1f load_ms %.1f\n",
-        rows, directMatches, previewMatches, model.GetTestedRowCount(), directMs, previewMs, directCpuMs,
-        previewCpuMs, previewMib, loadMs);
-    return directMatches == previewMatches && model.GetTestedRowCount() == rows ? 0 : 1;
+        "share %.3f preview_mib %.1f load_ms %.1f\n",
+        rows, directMatches, previewMatches, previewRows, Median(directMs), Median(previewMs), Median(shares),
+        previewMib.front(), loadMs);
+    return directMatches == previewMatches && previewRows == rows ? 0 : 1;
 }

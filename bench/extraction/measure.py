@@ -36,7 +36,7 @@ def main():
     preview = [rows / r["preview_ms"] * 1000 for r in ours]
     python = [rows / r["test_ms"] * 1000 for r in theirs]
     python_read = [rows / (r["test_ms"] + r["read_ms"]) * 1000 for r in theirs]
-    preview_share = [p / d for p, d in zip(preview, direct)]
+    preview_share = [r["share"] for r in ours]
     over_python = [d / p for d, p in zip(direct, python)]
     print("file: %s, %.1f MiB, %d data rows, %d selected, %d interleaved runs" % (
         data, os.path.getsize(data) / 2**20, rows, ours[0]["direct_matches"], RUNS))
@@ -60,7 +60,7 @@ def main():
     # The tests alone, on rows already in memory on both sides.
     line("Python csv, tests on rows in memory, rows/s", python)
     line("  tests alone, direct / Python", over_python, "", "", "%.1f")
-    line("memory the preview adds, MiB", [r["preview_mib"] for r in ours], "", "", "%.1f")
+    line("memory the first preview adds, MiB", [r["preview_mib"] for r in ours], "", "", "%.1f")
     line("driver peak (document included), MiB", [r["peak_mib"] for r in ours], "", "", "%.1f")
     line("Python peak, MiB", [r["peak_mib"] for r in theirs], "", "", "%.1f")
 

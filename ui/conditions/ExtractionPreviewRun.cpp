@@ -36,7 +36,7 @@ bool TExtractionPreviewRun::Run(const TCsv& csv, int firstRow, const ICsvExtract
         if (show || now - lastPump >= PumpMs) {
             FHost.Pump();
             lastPump = FHost.MonotonicMs();
-            // Showing more rows costs more as they grow; it may take a tenth of the time at most.
+            // Showing more rows costs more as they grow; it may take a twentieth of the time at most.
             if (show)
                 showGap = std::max(ShowMs, (lastPump - now) * ShowShare);
             if (FCancelled)

@@ -20,7 +20,7 @@ public:
 
 // The preview's test of every data row against the conditions, in order, without a display. The
 // host pumps events often enough for the window to stay responsive and a close to be seen at once,
-// and shows the rows at most every ShowMs and in at most a tenth of the time, so that no row costs
+// and shows the rows at most every ShowMs and in at most a twentieth of the time, so that no row costs
 // a repaint of its own and a display that grows with the rows never dominates.
 class TExtractionPreviewRun {
 public:
@@ -28,7 +28,7 @@ public:
     static constexpr qint64 ShowMs = 50;
     static constexpr int ClockRows = 64;
     // A display and the pump that paints it are followed by at least this many times their cost.
-    static constexpr qint64 ShowShare = 10;
+    static constexpr qint64 ShowShare = 20;
 
     explicit TExtractionPreviewRun(IExtractionPreviewHost& host) : FHost(host) {}
 
