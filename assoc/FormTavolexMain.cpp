@@ -10,6 +10,7 @@
 
 #include "assoc/LinkExtention.h"
 #include "shared/Tavolex.h"
+#include "text/ini/IniFile.h"
 #include "ui/common/ActionButton.h"
 #include "ui/common/CursorHourGlass.h"
 #include "ui/common/Hints.h"
@@ -35,9 +36,7 @@ QImage ReadIcon(const QString& fileName, int index) {
 
 // The decimal integer of the text, -1 when it is none.
 int IconIndexOf(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : -1;
+    return TMemIniFile::ToInteger(text, -1);
 }
 
 }  // namespace

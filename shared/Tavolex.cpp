@@ -40,12 +40,10 @@ void Save(const TMemIniFile& ini, const QString& fileName) {
 // Decimal, or hexadecimal after "0x"; anything else gives the default.
 int ReadInteger(const TMemIniFile& ini, const QString& section, const QString& key, int defaultValue) {
     const QString text = ini.ReadString(section, key, QString()).trimmed();
+    if (!text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return TMemIniFile::ToInteger(text, defaultValue);
     bool ok = false;
-    int value = 0;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = text.mid(2).toInt(&ok, 16);
-    else
-        value = text.toInt(&ok, 10);
+    const int value = text.mid(2).toInt(&ok, 16);
     return ok ? value : defaultValue;
 }
 

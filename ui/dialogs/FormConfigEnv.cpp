@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "shared/Tavolex.h"
 #include "text/FontUtility.h"
+#include "text/ini/IniFile.h"
 #include "ui/common/ActionButton.h"
 #include "ui/common/FontAdapter.h"
 #include "ui/common/Hints.h"
@@ -20,11 +21,9 @@
 
 namespace {
 
-// The decimal integer of the text; nullopt when it is none.
-std::optional<int> IntegerOf(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+// The decimal integer of an edit's text, or fallback when it holds none.
+int IntegerOf(const QLineEdit* edit, int fallback) {
+    return TMemIniFile::ToInteger(edit->text(), fallback);
 }
 
 void DigitsOnly(QLineEdit* edit) {
@@ -138,19 +137,16 @@ void TFormConfigEnv::Refuse(QWidget* page, QLineEdit* edit, const QString& messa
 }
 
 bool TFormConfigEnv::CheckInput() {
-    const std::optional<int> count = IntegerOf(FUi->EditCount->text());
-    if (!count || *count < 1) {
+    if (IntegerOf(FUi->EditCount, 0) < 1) {
         Refuse(FUi->TabSheetSendMail, FUi->EditCount, QStringLiteral("メール送信間隔の件数が不正な値です。"));
         return false;
     }
-    const std::optional<int> second = IntegerOf(FUi->EditSecond->text());
-    if (!second || *second < 1) {
+    if (IntegerOf(FUi->EditSecond, 0) < 1) {
         Refuse(FUi->TabSheetSendMail, FUi->EditSecond,
                QStringLiteral("メール送信間隔の秒数が不正な値です。"));
         return false;
     }
-    if (FUi->CheckBoxLogAutoSave->isChecked() &&
-        IntegerOf(FUi->EditLogAutoSaveCount->text()).value_or(-1) < 0) {
+    if (FUi->CheckBoxLogAutoSave->isChecked() && IntegerOf(FUi->EditLogAutoSaveCount, -1) < 0) {
         UiServices().MessageDlg(this,
                                 QStringLiteral("保存するログの最大件数には0以上の整数を入力して下さい。"),
                                 TMsgDlgType::Warning, TMsgDlgButtons::Ok);
@@ -167,11 +163,11 @@ void TFormConfigEnv::ActionExecOkExecute() {
         return;
     FConfigFile.SetStartingRestoredFormSize(FUi->CheckBoxStartingRestoredFormSize->isChecked());
     FConfigFile.SetStartingRestoredFile(FUi->CheckBoxStartingRestoredFile->isChecked());
-    FConfigFile.SetSendMailIntervalCount(*IntegerOf(FUi->EditCount->text()));
-    FConfigFile.SetSendMailIntervalSecond(*IntegerOf(FUi->EditSecond->text()));
+    FConfigFile.SetSendMailIntervalCount(IntegerOf(FUi->EditCount, 0));
+    FConfigFile.SetSendMailIntervalSecond(IntegerOf(FUi->EditSecond, 0));
     FConfigFile.SetLogAutoSaveCount(
-        FUi->CheckBoxLogAutoSave->isChecked() ? *IntegerOf(FUi->EditLogAutoSaveCount->text()) : -1);
-    FConfigFile.SetSendCancelSecond(IntegerOf(FUi->EditSendCancelSecond->text()).value_or(0));
+        FUi->CheckBoxLogAutoSave->isChecked() ? IntegerOf(FUi->EditLogAutoSaveCount, -1) : -1);
+    FConfigFile.SetSendCancelSecond(IntegerOf(FUi->EditSendCancelSecond, 0));
     FConfigFile.SetSendMailConfirmDialog(FUi->CheckBoxSendMailConfirmDialog->isChecked());
     FConfigFile.SetLogAutoSaveDir(FUi->EditLogAutoSaveDir->text());
     FConfigFile.SetIsLogCsv(FUi->CheckBoxLogCsv->isChecked());

@@ -115,15 +115,15 @@ void TFormConfigShowSendMialLog::FileSaveAs1Execute() {
 }
 
 void TFormConfigShowSendMialLog::FileSaveAs1Accept(const QString& fileName) {
-    QString text = FUi->RichEditLog->toPlainText();
+    // Each line ended by CR LF; no text at all is an empty file.
+    const QString text = FUi->RichEditLog->toPlainText();
     QStringList lines = text.split(QLatin1Char('\n'));
-    if (!text.isEmpty() && text.endsWith(QLatin1Char('\n')))
+    if (text.endsWith(QLatin1Char('\n')))
         lines.removeLast();
-    text = lines.isEmpty() || (lines.size() == 1 && lines[0].isEmpty())
-               ? QString()
-               : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    const bool none = lines.size() == 1 && lines[0].isEmpty();
+    const QString written = none ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     QFile file(fileName);
-    const QByteArray bytes = TStringUtils::UnicodeToAnsi(text, SystemAnsiCodePage());
+    const QByteArray bytes = TStringUtils::UnicodeToAnsi(written, SystemAnsiCodePage());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
         !file.flush())
         throw EFCreateError(
