@@ -13,10 +13,12 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Exception.h"
 #include "text/csv/CsvReader.h"
+#include "text/encoding/RunDecoder.h"
 #include "text/encoding/StringUtils.h"
 #include "text/encoding/TextDecoder.h"
 
@@ -196,6 +198,7 @@ private:
     };
 
     void Work() {
+        TRunDecoder runs(FCodePage);
         for (;;) {
             size_t slot;
             {
@@ -206,7 +209,7 @@ private:
                 slot = FQueue.front();
                 FQueue.pop_front();
             }
-            Decode(FSlots[slot]);
+            Decode(FSlots[slot], runs);
             {
                 std::lock_guard lock(FMutex);
                 FSlots[slot].Done = true;
@@ -214,8 +217,14 @@ private:
             FDone.notify_all();
         }
     }
-    void Decode(TSlot& slot) {
+    void Decode(TSlot& slot, TRunDecoder& runs) {
         try {
+            if (runs.Kind() != TRunDecoder::TKind::None) {
+                // Read from the bytes, decoded cell by cell.
+                slot.Part = std::make_unique<TCsvReader>();
+                slot.Part->FeedBytes(slot.Segment.Bytes, runs);
+                return;
+            }
             slot.Text.resize(0);  // keeps the capacity
             TTextDecoder* decoder = FShared.get();
             std::optional<TTextDecoder> own;
@@ -315,6 +324,10 @@ void TCsvFileReader::ReadInto(QIODevice& device, quint16 codePage, TCsvReader& r
     // not is dropped for reading its text on from the segment before.
     const bool parse = !shared;
     TDecodingPool pool(codePage, std::move(shared), parse, threads, threads + 1);
+    // The code pages read from their bytes lose the mark here: the decoder that would drop it sees
+    // runs, not the text's start.
+    TRunDecoder runs(codePage);
+    bool start = true;
     // Slots are used round the ring in file order; `first` is the oldest one decoding.
     size_t first = 0;
     size_t busy = 0;
@@ -322,7 +335,11 @@ void TCsvFileReader::ReadInto(QIODevice& device, quint16 codePage, TCsvReader& r
     const auto fill = [&] {
         while (more && busy < pool.SlotCount()) {
             const size_t slot = (first + busy) % pool.SlotCount();
+            QByteArray& bytes = pool.Bytes(slot).Bytes;
             more = segments.Next(pool.Bytes(slot));
+            if (more && std::exchange(start, false) && runs.Kind() != TRunDecoder::TKind::None &&
+                !runs.Mark().isEmpty() && bytes.startsWith(runs.Mark()))
+                bytes.remove(0, runs.Mark().size());
             if (more) {
                 pool.Start(slot);
                 ++busy;
@@ -335,6 +352,8 @@ void TCsvFileReader::ReadInto(QIODevice& device, quint16 codePage, TCsvReader& r
         const std::unique_ptr<TCsvReader> part = pool.TakePart(first);
         if (part && reader.AtRowStart())
             reader.Adopt(std::move(*part));
+        else if (runs.Kind() != TRunDecoder::TKind::None)
+            reader.FeedBytes(pool.Bytes(first).Bytes, runs);
         else
             reader.Feed(text);
         first = (first + 1) % pool.SlotCount();

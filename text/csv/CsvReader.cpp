@@ -174,9 +174,11 @@ TCsvReader::TCsvReader() : FTable(std::make_shared<TCsvTable>()) {}
 
 void TCsvReader::Feed(QStringView text) {
     TPodBuffer<char>& pool = FTable->FPool;
-    // Every character makes at most one UTF-16 unit; a cell may round its start up by one byte.
-    pool.Reserve(FPoolEnd + 2 * text.size() + 2);
+    // Every character makes at most one UTF-16 unit; a cell may round its start up by one byte, and
+    // a cell of one byte a character doubles.
+    pool.Reserve(FPoolEnd + 2 * text.size() + 2 + (FCell.Open && FCell.Narrow ? FPoolEnd - FCell.Start : 0));
     char* base = pool.Data();
+    FPoolEnd = Widen(FCell, base + FPoolEnd, base) - base;
     const auto* in = reinterpret_cast<const char16_t*>(text.data());
     const auto* const end = in + text.size();
     // In steps, the pool's pages made resident just ahead of the step's writing.
@@ -199,33 +201,89 @@ void TCsvReader::Feed(QStringView text) {
         FRowStart = poolEnd;
     }
     const quint64 here = quint64(poolEnd - FRowStart) << 1 | 1;  // empty cells count as Latin-1
+    if (FRowEnds.Size() == FCol) {                               // the cell after the last: most cells
+        FRowEnds.Push(here);
+        return;
+    }
     while (FRowEnds.Size() <= FCol)
         FRowEnds.Push(here);
 }
 
-[[gnu::always_inline]] inline qint64 TCsvReader::EndCell(qint64 poolEnd, char* base, qint64 cellStart,
-                                                         bool wide) {
-    if (wide) {
+[[gnu::always_inline]] inline qint64 TCsvReader::EndCell(qint64 poolEnd, char* base, const TCell& cell) {
+    if (cell.Narrow) {
+        const qsizetype n = poolEnd - cell.Start;
+        FRowEnds.Last() = quint64(poolEnd - FRowStart) << 1 | 1;
+        return cell.Start + ((n + 1) & ~qsizetype(1));
+    }
+    if (cell.Wide) {
         FRowEnds.Last() = quint64(poolEnd - FRowStart) << 1;
         return poolEnd;
     }
-    const qsizetype n = (poolEnd - cellStart) / 2;
-    PackLatin1(reinterpret_cast<const char16_t*>(base + cellStart), n, base + cellStart);
-    FRowEnds.Last() = quint64(cellStart + n - FRowStart) << 1 | 1;
-    return cellStart + ((n + 1) & ~qsizetype(1));
+    const qsizetype n = (poolEnd - cell.Start) >> 1;
+    PackLatin1(reinterpret_cast<const char16_t*>(base + cell.Start), n, base + cell.Start);
+    FRowEnds.Last() = quint64(cell.Start + n - FRowStart) << 1 | 1;
+    return cell.Start + ((n + 1) & ~qsizetype(1));
+}
+
+[[gnu::always_inline]] inline void TCsvReader::Open(TCell& cell, qint64 at, bool narrow) {
+    cell.Start = at;
+    OpenCell(at);
+    cell.Open = true;
+    cell.Wide = false;
+    cell.Narrow = narrow;
+}
+
+[[gnu::always_inline]] inline void TCsvReader::Store(char16_t ch, TCell& cell, char16_t*& out, char* base) {
+    if (!cell.Open)
+        Open(cell, reinterpret_cast<char*>(out) - base, false);
+    cell.Wide = cell.Wide || ch > 0xFF;
+    *out++ = ch;
+}
+
+[[gnu::always_inline]] inline bool TCsvReader::ActOn(quint8 kind, TCell& cell, char*& out, char* base) {
+    switch (cell.State) {
+        case TState::CellStart:
+            if (kind == Quote) {
+                cell.State = TState::InsideQuotes;  // the opening quote is dropped
+                return false;
+            }
+            cell.State = TState::Unquoted;
+            [[fallthrough]];
+        case TState::Unquoted:
+        case TState::AfterQuotes:
+            if (kind == LineFeed || kind == Comma) {
+                if (cell.Open) {
+                    out = base + EndCell(out - base, base, cell);
+                    cell.Open = false;
+                }
+                if (kind == LineFeed) {
+                    ++FRow;
+                    FCol = 0;
+                } else {
+                    ++FCol;
+                }
+                cell.State = TState::CellStart;
+                return false;
+            }
+            if (kind == Quote && cell.State == TState::AfterQuotes)
+                cell.State = TState::InsideQuotes;  // kept: the second of a doubled quote
+            return true;
+        case TState::InsideQuotes:
+            if (kind == Quote) {
+                cell.State = TState::AfterQuotes;  // the closing quote is dropped
+                return false;
+            }
+            return true;
+    }
+    return true;
 }
 
 char16_t* TCsvReader::Read(const char16_t* in, const char16_t* end, char16_t* out, char* base) {
-    const auto offset = [base](const char16_t* p) { return reinterpret_cast<const char*>(p) - base; };
-    // The state in locals through the loop.
-    TState state = FState;
-    bool cellOpen = FCellOpen;
-    bool wide = FCellWide;
-    qint64 cellStart = FCellStart;
+    TCell cell = FCell;  // in locals through the loop
     while (in < end) {
-        if (cellOpen && (state == TState::Unquoted || state == TState::InsideQuotes)) {
+        if (cell.Open && (cell.State == TState::Unquoted || cell.State == TState::InsideQuotes)) {
             // The bulk of a file: runs of plain characters inside a cell.
-            const qsizetype run = CopyPlainRun(in, end, out, wide);
+            const qsizetype run = CopyPlainRun(in, end, out, cell.Wide);
             in += run;
             out += run;
             if (in == end)
@@ -235,55 +293,201 @@ char16_t* TCsvReader::Read(const char16_t* in, const char16_t* end, char16_t* ou
         const quint8 kind = ClassOf(ch);
         if (kind == Dropped)
             continue;
-        const char16_t stored = kind == LineFeed ? u'\n' : ch;
-        switch (state) {
-            case TState::CellStart:
-                if (kind == Quote) {
-                    state = TState::InsideQuotes;  // the opening quote is dropped
-                    continue;
-                }
-                state = TState::Unquoted;
-                [[fallthrough]];
-            case TState::Unquoted:
-            case TState::AfterQuotes:
-                if (kind == LineFeed || kind == Comma) {
-                    if (cellOpen) {
-                        out = reinterpret_cast<char16_t*>(base + EndCell(offset(out), base, cellStart, wide));
-                        cellOpen = false;
-                    }
-                    if (kind == LineFeed) {
-                        ++FRow;
-                        FCol = 0;
-                    } else {
-                        ++FCol;
-                    }
-                    state = TState::CellStart;
-                    continue;
-                }
-                if (kind == Quote && state == TState::AfterQuotes)
-                    state = TState::InsideQuotes;  // kept: the second of a doubled quote
-                break;
-            case TState::InsideQuotes:
-                if (kind == Quote) {
-                    state = TState::AfterQuotes;  // the closing quote is dropped
-                    continue;
-                }
-                break;
+        if (kind == Ordinary) {
+            if (cell.State == TState::CellStart)
+                cell.State = TState::Unquoted;
+        } else {
+            char* at = reinterpret_cast<char*>(out);
+            const bool stored = ActOn(kind, cell, at, base);
+            out = reinterpret_cast<char16_t*>(at);
+            if (!stored)
+                continue;
         }
-        if (!cellOpen) {
-            cellStart = offset(out);
-            OpenCell(cellStart);
-            cellOpen = true;
-            wide = false;
-        }
-        wide = wide || stored > 0xFF;
-        *out++ = stored;
+        Store(kind == LineFeed ? u'\n' : ch, cell, out, base);
     }
-    FState = state;
-    FCellOpen = cellOpen;
-    FCellWide = wide;
-    FCellStart = cellStart;
+    FCell = cell;
     return out;
+}
+
+namespace {
+bool IsOrdinaryByte(uchar b) {
+    return b >= 0x80 || Classes[b] == Ordinary;
+}
+
+// The length of the run of bytes at `in` that are stored as they come (all but the control
+// characters other than TAB, the quote, the comma and DEL); sets nonAscii where one is above 0x7F.
+inline qsizetype OrdinaryRun(const uchar* in, const uchar* end, bool& nonAscii) {
+    const uchar* p = in;
+#if defined(__SSE2__)
+    const __m128i controlTop = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control =
+            _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(_mm_min_epu8(v, controlTop), v));
+        const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, comma)),
+                                           _mm_cmpeq_epi8(v, del));
+        const unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(control, marks)));
+        const unsigned high = unsigned(_mm_movemask_epi8(v));
+        if (stops != 0) {
+            const int stop = std::countr_zero(stops);
+            nonAscii = nonAscii || (high & ((1u << stop) - 1)) != 0;
+            return (p - in) + stop;
+        }
+        nonAscii = nonAscii || high != 0;
+    }
+#endif
+    uchar seen = 0;
+    while (p < end && IsOrdinaryByte(*p))
+        seen |= *p++;
+    nonAscii = nonAscii || seen >= 0x80;
+    return p - in;
+}
+
+// Widens n ASCII bytes to UTF-16; may write up to fifteen units past them where 16 bytes lie
+// ahead of p before `end`.
+inline char16_t* WidenAscii(const uchar* p, qsizetype n, const uchar* end, char16_t* o) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i < n && end - (p + i) >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#else
+    (void)end;
+#endif
+    for (; i < n; ++i)
+        o[i] = p[i];
+    return o + n;
+}
+
+// Copies n ASCII bytes; may copy up to fifteen bytes past them where 16 lie ahead of p before
+// `end`.
+inline char* CopyAscii(const uchar* p, qsizetype n, const uchar* end, char* o) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i < n && end - (p + i) >= 16; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+#else
+    (void)end;
+#endif
+    for (; i < n; ++i)
+        o[i] = char(p[i]);
+    return o + n;
+}
+
+constexpr qint64 PrefaultBytes = 64 * 1024;  // the pool made resident this far ahead of the writing
+}  // namespace
+
+void TCsvReader::FeedBytes(QByteArrayView bytes, TRunDecoder& decoder) {
+    decoder.Visit([&](auto decode) { FeedRuns(bytes, decode); });
+}
+
+template <typename TDecode>
+void TCsvReader::FeedRuns(QByteArrayView bytes, TDecode& decode) {
+    TPodBuffer<char>& pool = FTable->FPool;
+    // Every byte makes at most one UTF-16 unit (a cell stored a byte a character doubles when it
+    // changes to UTF-16, within what its bytes took); room for a cell's rounding and wide writes.
+    pool.Reserve(FPoolEnd + 2 * bytes.size() + 64 +
+                 (FCell.Open && FCell.Narrow ? FPoolEnd - FCell.Start : 0));
+    char* const base = pool.Data();
+    const auto* in = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* const end = in + bytes.size();
+    char* out = base + FPoolEnd;
+    qint64 resident = FPoolEnd + PrefaultBytes;
+    pool.Prefault(resident);
+    TCell cell = FCell;
+    while (in < end) {
+        const uchar b = *in;
+        if (IsOrdinaryByte(b)) {
+            bool nonAscii = false;
+            const qsizetype n = OrdinaryRun(in, end, nonAscii);
+            if (!nonAscii) {
+                // ASCII as it is: one byte a character in a cell that has no other yet.
+                if (!cell.Open)
+                    Open(cell, out - base, true);
+                out = cell.Narrow
+                          ? CopyAscii(in, n, end, out)
+                          : reinterpret_cast<char*>(WidenAscii(in, n, end, reinterpret_cast<char16_t*>(out)));
+                if (cell.State == TState::CellStart)
+                    cell.State = TState::Unquoted;
+                in += n;
+                continue;
+            }
+            // The run decodes after the cell's text so far, widened to UTF-16.
+            char* const from =
+                cell.Open && cell.Narrow ? base + cell.Start + 2 * (out - base - cell.Start) : out;
+            TDecodedUnits units;
+            char* const to = reinterpret_cast<char*>(
+                decode(in, n, reinterpret_cast<char16_t*>(from), units, in + n == end));
+            in += n;
+            if (cell.Open && cell.Narrow)
+                out = Widen(cell, out, base);
+            if (units.Least < 0xA0) {
+                // A longer sequence gave a character below U+00A0, which the reader may act on.
+                out = ReadDecoded(from, to, cell, base);
+            } else if (to != from) {
+                if (cell.State == TState::CellStart)
+                    cell.State = TState::Unquoted;
+                if (!cell.Open)
+                    Open(cell, from - base, false);
+                cell.Wide = cell.Wide || units.Seen > 0xFF;
+                out = to;
+            }
+            continue;
+        }
+        ++in;
+        const quint8 kind = Classes[b];
+        if (kind == Dropped)
+            continue;
+        if (kind == LineFeed && out - base + PrefaultBytes / 2 > resident) {
+            resident = out - base + PrefaultBytes;
+            pool.Prefault(resident);
+        }
+        if (!ActOn(kind, cell, out, base))
+            continue;
+        const char ch = kind == LineFeed ? '\n' : char(b);
+        if (!cell.Open)
+            Open(cell, out - base, true);
+        if (cell.Narrow) {
+            *out++ = ch;
+        } else {
+            *reinterpret_cast<char16_t*>(out) = char16_t(ch);
+            out += 2;
+        }
+    }
+    FCell = cell;
+    FPoolEnd = out - base;
+    pool.SetSize(FPoolEnd);
+}
+
+char* TCsvReader::Widen(TCell& cell, char* out, char* base) {
+    if (!cell.Open || !cell.Narrow)
+        return out;
+    // From the end: the UTF-16 text takes the room the bytes took and as much after them.
+    char* const start = base + cell.Start;
+    const qsizetype n = out - start;
+    auto* const wide = reinterpret_cast<char16_t*>(start);
+    for (qsizetype i = n - 1; i >= 0; --i)
+        wide[i] = uchar(start[i]);
+    cell.Narrow = false;
+    return start + 2 * n;
+}
+
+char* TCsvReader::ReadDecoded(char* from, const char* to, TCell& cell, char* base) {
+    // Read writes where it reads: the text goes aside first.
+    FDecoded.assign(reinterpret_cast<const char16_t*>(from), size_t(to - from) / 2);
+    FCell = cell;
+    char16_t* const out =
+        Read(FDecoded.data(), FDecoded.data() + FDecoded.size(), reinterpret_cast<char16_t*>(from), base);
+    cell = FCell;
+    return reinterpret_cast<char*>(out);
 }
 
 void TCsvReader::FlushRow() {
@@ -354,18 +558,15 @@ void TCsvReader::Adopt(TCsvReader&& next) {
     FRowEnds = std::move(next.FRowEnds);
     FRowStart = next.FRowStart;
     FRowOfEnds = next.FRowOfEnds < 0 ? -1 : next.FRowOfEnds + base;
-    FCellStart = next.FCellStart;
-    FCellWide = next.FCellWide;
+    FCell = next.FCell;
     FRow = next.FRow + base;
     FCol = next.FCol;
-    FState = next.FState;
-    FCellOpen = next.FCellOpen;
 }
 
 std::shared_ptr<const TCsvTable> TCsvReader::Finish(int headerRow) {
-    if (FCellOpen)
-        FPoolEnd = EndCell(FPoolEnd, FTable->FPool.Data(), FCellStart, FCellWide);
-    FCellOpen = false;
+    if (FCell.Open)
+        FPoolEnd = EndCell(FPoolEnd, FTable->FPool.Data(), FCell);
+    FCell = TCell();
     FTable->FPool.SetSize(FPoolEnd);
     FlushRow();
     ClosePool();
@@ -373,7 +574,6 @@ std::shared_ptr<const TCsvTable> TCsvReader::Finish(int headerRow) {
     FPoolEnd = 0;
     FRow = 0;
     FCol = 0;
-    FState = TState::CellStart;
     const qsizetype rows = table->FRows.Size();
     table->FFirstRow = std::min<qsizetype>(std::max(headerRow, 0), rows);
     if (rows - table->FFirstRow > INT_MAX)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAnyStringView>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <algorithm>
@@ -9,9 +10,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "text/encoding/RunDecoder.h"
 
 // One block of raw memory that can grow or shrink keeping its first bytes. A large block is mapped
 // pages of its own and changes size by remapping (no copy, no second block alive at once, and
@@ -162,7 +166,7 @@ inline void TCsvTable::Ends(qsizetype row, qsizetype& first, qsizetype& count, b
     first = qsizetype(place & ~WideRow);
     const qsizetype next =
         row + 1 < FRows.Size() ? qsizetype(FRows[row + 1].FirstEnd & ~WideRow) : FCellEnds.Size();
-    count = wide ? (next - first) / 4 : next - first;
+    count = (next - first) >> (wide ? 2 : 0);  // shifts: a division here becomes an idiv
 }
 
 inline qint64 TCsvTable::EndOf(qsizetype first, bool wide, qsizetype col, bool& latin1) const {
@@ -197,7 +201,7 @@ inline QAnyStringView TCsvTable::Cell(int row, qsizetype col) const {
     const char* text = reinterpret_cast<const char*>(FRows[r].Text) + begin;
     if (latin1)
         return QLatin1StringView(text, qsizetype(end - begin));
-    return QStringView(reinterpret_cast<const char16_t*>(text), qsizetype(end - begin) / 2);
+    return QStringView(reinterpret_cast<const char16_t*>(text), qsizetype(end - begin) >> 1);
 }
 
 // The CSV reader: text fed in pieces of any size goes through the character filter and the cell
@@ -207,8 +211,11 @@ class TCsvReader {
 public:
     TCsvReader();
     void Feed(QStringView text);
+    // Reads bytes of the decoder's code page, as Feed reads their text. The bytes fed so far must
+    // end after an ASCII byte (or end the text).
+    void FeedBytes(QByteArrayView bytes, TRunDecoder& decoder);
     // True where the text read so far ends a row: what follows reads as if from the start.
-    bool AtRowStart() const { return FState == TState::CellStart && FCol == 0 && !FCellOpen; }
+    bool AtRowStart() const { return FCell.State == TState::CellStart && FCol == 0 && !FCell.Open; }
     // Takes over what another reader read from text that follows this reader's (AtRowStart):
     // this reader then stands where `next` stood, so that more text may follow.
     void Adopt(TCsvReader&& next);
@@ -217,27 +224,45 @@ public:
 
 private:
     enum class TState : quint8 { CellStart, Unquoted, InsideQuotes, AfterQuotes };
+    // Where the reading stands in the current cell.
+    struct TCell {
+        TState State = TState::CellStart;
+        bool Open = false;
+        bool Wide = false;    // the open cell holds a character above U+00FF
+        bool Narrow = false;  // the open cell is stored one byte a character so far (all ASCII)
+        qint64 Start = 0;     // of the open cell, in the pool
+    };
 
+    // FeedBytes with the decoder's run decoding.
+    template <typename TDecode>
+    void FeedRuns(QByteArrayView bytes, TDecode& decode);
     // Reads [in, end) and writes the stored characters from `out` on. Returns the written end.
     char16_t* Read(const char16_t* in, const char16_t* end, char16_t* out, char* base);
+    // Reads the bytes of a run that decoded to characters the reader acts on, character by character.
+    char* ReadDecoded(char* from, const char* to, TCell& cell, char* base);
+    // Stores the open cell's text in UTF-16 where it is stored a byte a character; returns its end.
+    static char* Widen(TCell& cell, char* out, char* base);
+    // Acts on a quote, comma or line feed; true where the character is stored in the cell.
+    bool ActOn(quint8 kind, TCell& cell, char*& out, char* base);
+    void Open(TCell& cell, qint64 at, bool narrow);
+    // Stores ch at out in the cell, opening the cell where it is not open.
+    void Store(char16_t ch, TCell& cell, char16_t*& out, char* base);
     void OpenCell(qint64 poolEnd);
-    // Ends the cell that starts at cellStart; wide: it holds a character above U+00FF. Returns the
-    // pool end after it (a Latin-1 cell shrinks to one byte a character).
-    qint64 EndCell(qint64 poolEnd, char* base, qint64 cellStart, bool wide);
+    // Ends the open cell. Returns the pool end after it (a Latin-1 cell shrinks to one byte a
+    // character).
+    qint64 EndCell(qint64 poolEnd, char* base, const TCell& cell);
     // Moves the cells of the row being read into the table.
     void FlushRow();
     // Closes the current pool: its rows get the address of their text.
     void ClosePool();
 
     std::shared_ptr<TCsvTable> FTable;
-    qint64 FPoolEnd = 0;           // always even
+    qint64 FPoolEnd = 0;           // even where no cell is open
     TPodBuffer<quint64> FRowEnds;  // of the row being read: end relative to its start << 1 | Latin-1
     qint64 FRowStart = 0;
     qint64 FRowOfEnds = -1;  // the row FRowEnds belongs to, or -1
-    qint64 FCellStart = 0;
     qint64 FRow = 0;
     qint64 FCol = 0;
-    TState FState = TState::CellStart;
-    bool FCellOpen = false;
-    bool FCellWide = false;  // the open cell holds a character above U+00FF
+    TCell FCell;
+    std::u16string FDecoded;  // a run's text read character by character
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <algorithm>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -25,3 +26,26 @@ inline qsizetype WidenAsciiRun(const uchar* p, qsizetype left, char16_t* o) {
     *o = p[0];
     return 1;
 }
+
+// The decoders' loop head: at an ASCII byte p[i], widens its run to o and moves both on; false
+// at any other byte. Needs room at o as WidenAsciiRun does.
+inline bool TakeAsciiRun(const uchar* p, qsizetype n, qsizetype& i, char16_t*& o) {
+    if (p[i] >= 0x80)
+        return false;
+    const qsizetype run = WidenAsciiRun(p + i, n - i, o);
+    i += run;
+    o += run;
+    return true;
+}
+
+// What a decoder noted of the units its non-ASCII sequences gave: whether one lies above U+00FF,
+// and the least of them (a C1 control or less can mean something to a reader of the text).
+struct TDecodedUnits {
+    char16_t Seen = 0;  // every unit ORed
+    char16_t Least = 0xFFFF;
+
+    void Add(char16_t c) {
+        Seen |= c;
+        Least = std::min(Least, c);
+    }
+};

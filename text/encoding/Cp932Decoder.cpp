@@ -1,74 +1,71 @@
 #include "text/encoding/Cp932Decoder.h"
 
-#include <array>
-
-#include "text/encoding/AsciiRun.h"
 #include "text/encoding/IconvConverter.h"
 
-namespace {
-
-constexpr char16_t ReplacementChar = 0xFFFD;
-constexpr int TrailCount = 0xFC - 0x40 + 1;
-constexpr int LeadCount = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
-
-int LeadIndex(uchar lead) {
-    return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1);
-}
-
-struct TTable {
-    std::array<char16_t, 256> Single{};  // 0 for a lead byte, U+FFFD for a byte that is never valid
-    std::array<char16_t, LeadCount * TrailCount> Double{};
-
-    TTable() {
-        for (int b = 0; b < 0x80; ++b)
-            Single[b] = char16_t(b);
-        for (int b = 0x80; b < 0x100; ++b)
-            Single[b] = TCp932Decoder::IsLead(uchar(b)) ? 0 : ReplacementChar;
-        QByteArray codes;
-        for (int b = 0xA1; b <= 0xDF; ++b)
-            codes += char(b);
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!TCp932Decoder::IsLead(uchar(lead)))
-                continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                // 0x7F is no trail byte: a pair sure to be mapped (the ideographic space) holds its place.
-                const bool hole = !TCp932Decoder::IsTrail(uchar(trail));
-                codes += char(hole ? 0x81 : lead);
-                codes += char(hole ? 0x40 : trail);
-            }
-        }
-        TIconvDecoder decoder("CP932", TByteForm::ShiftJis, false);
-        QString text;
-        decoder.Decode(codes, text);
-        decoder.Finish(text);
-        const qsizetype kana = 0xDF - 0xA1 + 1;
-        // Each single byte and each pair gives one character (U+FFFD where unmapped).
-        if (text.size() != kana + qsizetype(Double.size()))
-            return;
-        for (qsizetype i = 0; i < kana; ++i)
-            Single[0xA1 + i] = text[i].unicode();
-        for (size_t i = 0; i < Double.size(); ++i) {
-            const char16_t c = text[kana + qsizetype(i)].unicode();
-            Double[i] = c == ReplacementChar || !TCp932Decoder::IsTrail(uchar(0x40 + i % TrailCount)) ? 0 : c;
+TCp932Decoder::TTable::TTable() {
+    for (int b = 0; b < 0x80; ++b)
+        Single[b] = char16_t(b);
+    for (int b = 0x80; b < 0x100; ++b)
+        Single[b] = IsLead(uchar(b)) ? 0 : ReplacementChar;
+    QByteArray codes;
+    for (int b = 0xA1; b <= 0xDF; ++b)
+        codes += char(b);
+    int row = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsLead(uchar(lead)))
+            continue;
+        LeadRow[lead] = 256 * row++;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            // 0x7F is no trail byte: a pair sure to be mapped (the ideographic space) holds its place.
+            const bool hole = !IsTrail(uchar(trail));
+            codes += char(hole ? 0x81 : lead);
+            codes += char(hole ? 0x40 : trail);
         }
     }
-};
+    constexpr int trails = 0xFC - 0x40 + 1;
+    Double.fill(NoTrail);
+    for (int r = 0; r < LeadCount; ++r)
+        for (int t = 0x40; t <= 0xFC; ++t)
+            if (IsTrail(uchar(t)))
+                Double[size_t(256 * r + t)] = 0;
+    TIconvDecoder decoder("CP932", TByteForm::ShiftJis, false);
+    QString text;
+    decoder.Decode(codes, text);
+    decoder.Finish(text);
+    const qsizetype kana = 0xDF - 0xA1 + 1;
+    // Each single byte and each pair gives one character (U+FFFD where unmapped).
+    if (text.size() != kana + qsizetype(LeadCount) * trails)
+        return;
+    for (qsizetype i = 0; i < kana; ++i)
+        Single[0xA1 + i] = text[i].unicode();
+    for (int r = 0; r < LeadCount; ++r) {
+        for (int t = 0; t < trails; ++t) {
+            const char16_t c = text[kana + qsizetype(r) * trails + t].unicode();
+            const uchar trail = uchar(0x40 + t);
+            if (IsTrail(trail))
+                Double[size_t(256 * r + trail)] = c == ReplacementChar ? 0 : c;
+        }
+    }
+    for (const char16_t c : Single)
+        LowUnits = LowUnits || (c >= 0x80 && c < 0xA0);
+    for (const char16_t c : Double)
+        LowUnits = LowUnits || (c > NoTrail && c < 0xA0);
+}
 
-const TTable& Table() {
+const TCp932Decoder::TTable& TCp932Decoder::Table() {
     static const TTable table;
     return table;
 }
 
-}  // namespace
-
 char16_t TCp932Decoder::Character(uchar lead, uchar trail) {
     if (!IsLead(lead) || !IsTrail(trail))
         return 0;
-    return Table().Double[LeadIndex(lead) * TrailCount + (trail - 0x40)];
+    const TTable& table = Table();
+    const char16_t c = table.Double[size_t(table.LeadRow[lead] + trail)];
+    return c > NoTrail ? c : 0;
 }
 
 void TCp932Decoder::Decode(QByteArrayView bytes, QString& out) {
-    const TTable& table = Table();
     const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype n = bytes.size();
     const qsizetype old = out.size();
@@ -84,34 +81,10 @@ void TCp932Decoder::Decode(QByteArrayView bytes, QString& out) {
             i = 1;
         FLead = -1;
     }
-    while (i < n) {
-        const uchar b = p[i];
-        if (b < 0x80) {
-            const qsizetype run = WidenAsciiRun(p + i, n - i, o);
-            i += run;
-            o += run;
-            continue;
-        }
-        const char16_t single = table.Single[b];
-        if (single != 0 || b == 0) {
-            *o++ = single;
-            ++i;
-            continue;
-        }
-        if (i + 1 == n) {
-            FLead = b;
-            break;
-        }
-        const uchar trail = p[i + 1];
-        if (IsTrail(trail)) {
-            const char16_t c = table.Double[LeadIndex(b) * TrailCount + (trail - 0x40)];
-            *o++ = c ? c : ReplacementChar;
-            i += 2;
-        } else {
-            *o++ = ReplacementChar;
-            ++i;
-        }
-    }
+    TDecodedUnits units;
+    o = DecodeUpToLead(Table(), p, n, i, o, units);
+    if (i < n)
+        FLead = p[i];
     out.resize(old + (o - start));
 }
 

@@ -1,6 +1,7 @@
 #include "text/encoding/EucJpDecoder.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 #include "text/encoding/AsciiRun.h"
@@ -10,13 +11,9 @@
 namespace {
 
 constexpr const char* Converter = "EUC-JP-MS";
-constexpr int Side = 0xFE - 0xA1 + 1;  // the bytes of a JIS X 0208 or 0212 row or cell
-constexpr int KanaCount = 0xDF - 0xA1 + 1;
+constexpr int Side = TEucJpDecoder::Side;
+constexpr int KanaCount = TEucJpDecoder::KanaCount;
 constexpr char16_t ReplacementChar = 0xFFFD;
-
-bool InSide(uchar b) {
-    return b >= 0xA1 && b <= 0xFE;
-}
 
 // Each code (`width` bytes) through the converter on a line of its own: its one character, or 0
 // where it has none (the decoder then leaves that code to the converter).
@@ -48,33 +45,32 @@ QByteArray Codes(const QByteArray& prefix, int count) {
 
 }  // namespace
 
-struct TEucJpDecoder::TTables {
-    std::array<char16_t, Side * Side> Double{};  // JIS X 0208: lead and trail 0xA1 to 0xFE
-    std::array<char16_t, Side * Side> Triple{};  // 0x8F, then JIS X 0212
-    std::array<char16_t, KanaCount> Kana{};      // 0x8E, then 0xA1 to 0xDF
+TEucJpDecoder::TTables::TTables(bool fix) {
+    Fill(Double, Codes({}, Side * Side), 2, fix);
+    Fill(Triple, Codes("\x8F", Side * Side), 3, fix);
+    QByteArray kana;
+    for (int k = 0; k < KanaCount; ++k)
+        kana += QByteArray("\x8E") + char(0xA1 + k);
+    Fill(Kana, kana, 2, fix);
+    const auto low = [](char16_t c) { return c != 0 && c < 0xA0; };
+    LowUnits = std::any_of(Double.begin(), Double.end(), low) ||
+               std::any_of(Triple.begin(), Triple.end(), low) || std::any_of(Kana.begin(), Kana.end(), low);
+}
 
-    explicit TTables(bool fix) {
-        Fill(Double, Codes({}, Side * Side), 2, fix);
-        Fill(Triple, Codes("\x8F", Side * Side), 3, fix);
-        QByteArray kana;
-        for (int k = 0; k < KanaCount; ++k)
-            kana += QByteArray("\x8E") + char(0xA1 + k);
-        Fill(Kana, kana, 2, fix);
+const TEucJpDecoder::TTables& TEucJpDecoder::TTables::Of(bool fix) {
+    if (fix) {
+        static const TTables fixed(true);
+        return fixed;
     }
-    static const TTables& Of(bool fix) {
-        if (fix) {
-            static const TTables fixed(true);
-            return fixed;
-        }
-        static const TTables raw(false);
-        return raw;
-    }
-};
+    static const TTables raw(false);
+    return raw;
+}
 
 TEucJpDecoder::TEucJpDecoder(bool mappingFix)
     : FTables(TTables::Of(mappingFix)),
       FFix(mappingFix),
-      FIconv(std::make_unique<TIconvDecoder>(Converter, TByteForm::EucJp, true)) {}
+      FIconv(std::make_unique<TIconvDecoder>(Converter, TByteForm::EucJp, true)),
+      FValid(FIconv->IsValid()) {}
 
 TEucJpDecoder::~TEucJpDecoder() = default;
 
@@ -116,31 +112,15 @@ void TEucJpDecoder::Decode(QByteArrayView bytes, QString& out) {
     qsizetype done = out.size();
     out.resize(done + (n - i) + 1);
     char16_t* o = reinterpret_cast<char16_t*>(out.data()) + done;
-    const TTables& t = FTables;
+    TDecodedUnits units;
     while (i < n) {
-        const uchar b = p[i];
-        if (b < 0x80) {
-            const qsizetype run = WidenAsciiRun(p + i, n - i, o);
-            i += run;
-            o += run;
-            continue;
-        }
-        const qsizetype length = b == 0x8F ? 3 : 2;
+        o = DecodeByTables(p, n, i, o, units);
+        if (i == n)
+            break;
+        const qsizetype length = p[i] == 0x8F ? 3 : 2;
         if (i + length > n && (i + 1 == n || InSide(p[i + 1]))) {
             FPending = QByteArray(bytes.sliced(i).data(), n - i);  // may go on in the next chunk
             break;
-        }
-        char16_t c = 0;
-        if (InSide(b) && InSide(p[i + 1]))
-            c = t.Double[(b - 0xA1) * Side + (p[i + 1] - 0xA1)];
-        else if (b == 0x8E && p[i + 1] >= 0xA1 && p[i + 1] <= 0xDF)
-            c = t.Kana[p[i + 1] - 0xA1];
-        else if (b == 0x8F && i + 2 < n && InSide(p[i + 1]) && InSide(p[i + 2]))
-            c = t.Triple[(p[i + 1] - 0xA1) * Side + (p[i + 2] - 0xA1)];
-        if (c != 0) {
-            *o++ = c;
-            i += length;
-            continue;
         }
         // Bad or unmapped: the converter says what it is.
         out.resize(o - reinterpret_cast<char16_t*>(out.data()));
@@ -150,6 +130,40 @@ void TEucJpDecoder::Decode(QByteArrayView bytes, QString& out) {
         o = reinterpret_cast<char16_t*>(out.data()) + done;
     }
     out.resize(o - reinterpret_cast<char16_t*>(out.data()));
+}
+
+// Bad, unmapped or cut at the run's end: the converter up to and with the next ASCII byte. Past
+// the run's end there is one (a sequence cut there ends as before any ASCII byte), or the text's
+// end, where the converter finishes.
+qsizetype TEucJpDecoder::ConvertInRun(const uchar* p, qsizetype left, char16_t*& o, qsizetype room,
+                                      TDecodedUnits& units, bool endsText) {
+    qsizetype take = left;
+    for (qsizetype k = 0; k < left; ++k) {
+        if (p[k] < 0x80) {
+            take = k + 1;
+            break;
+        }
+    }
+    FScratch.resize(0);
+    const QByteArrayView bytes(reinterpret_cast<const char*>(p), take);
+    if (p[take - 1] < 0x80) {
+        FIconv->Decode(bytes, FScratch);
+    } else if (endsText) {
+        FIconv->Decode(bytes, FScratch);
+        FIconv->Finish(FScratch);
+    } else {
+        FIconv->Decode(bytes.toByteArray() + ' ', FScratch);
+        FScratch.chop(1);  // the space, read as itself
+    }
+    if (FFix)
+        MappingFix::ApplyInbound(FScratch);
+    // Each byte gives at most one unit.
+    const qsizetype n = std::min(FScratch.size(), room);
+    for (qsizetype k = 0; k < n; ++k) {
+        units.Add(FScratch[k].unicode());
+        *o++ = FScratch[k].unicode();
+    }
+    return take;
 }
 
 void TEucJpDecoder::Finish(QString& out) {

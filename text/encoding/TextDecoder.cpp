@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "platform/SystemCodePage.h"
-#include "text/encoding/AsciiRun.h"
 #include "text/encoding/CodePage.h"
 #include "text/encoding/Cp932Decoder.h"
 #include "text/encoding/EucJpDecoder.h"
 #include "text/encoding/IconvConverter.h"
 #include "text/encoding/Iso2022Jp.h"
 #include "text/encoding/MappingFix.h"
+#include "text/encoding/Utf8Decoder.h"
 
 namespace {
 
@@ -27,129 +27,6 @@ QByteArray MarkOf(quint16 codePage) {
         return QByteArray("\x00\x00\xFE\xFF", 4);
     return TCodePage::GetInstance().GetPreamble(codePage);
 }
-
-// UTF-8 chunk by chunk, well-formed sequences here and anything else through Qt's decoder: a
-// sequence cut by the chunk end waits for the next. mappingFix: the inbound JIS X 0208 fix too.
-class TUtf8Decoder {
-public:
-    explicit TUtf8Decoder(bool mappingFix = false) : FFix(mappingFix) {}
-    void Decode(QByteArrayView bytes, QString& out) {
-        if (!FPending.isEmpty()) {
-            const int length = SequenceLength(uchar(FPending[0]));
-            qsizetype k = 0;
-            while (k < bytes.size() && FPending.size() + k < length && IsContinuation(uchar(bytes[k])))
-                ++k;
-            FPending.append(bytes.first(k));
-            bytes = bytes.sliced(k);
-            if (FPending.size() < length && bytes.isEmpty())
-                return;
-            Convert(std::exchange(FPending, {}), out);
-        }
-        Append(bytes, out);
-    }
-    void Finish(QString& out) {
-        const QByteArray rest = std::exchange(FPending, {});
-        Convert(rest, out);
-    }
-
-private:
-    void Append(QByteArrayView bytes, QString& out) {
-        const qsizetype keep = CutTail(bytes);
-        Convert(bytes.first(bytes.size() - keep), out);
-        FPending.append(bytes.last(keep));
-    }
-    static bool IsContinuation(uchar b) { return (b & 0xC0) == 0x80; }
-    static int SequenceLength(uchar b) {
-        return b >= 0xF0 && b <= 0xF7 ? 4 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xC0 && b <= 0xDF ? 2 : 1;
-    }
-    // The bytes at the end that start a sequence the input has not finished.
-    static qsizetype CutTail(QByteArrayView bytes) {
-        const qsizetype n = bytes.size();
-        for (qsizetype back = 1; back <= qMin<qsizetype>(n, 4); ++back) {
-            const uchar b = uchar(bytes[n - back]);
-            if (!IsContinuation(b))
-                return SequenceLength(b) > back ? back : 0;
-        }
-        return 0;
-    }
-    void Convert(QByteArrayView bytes, QString& out) const {
-        const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
-        const qsizetype n = bytes.size();
-        const qsizetype old = out.size();
-        out.resize(old + n + 1);  // no sequence gives more UTF-16 units than it has bytes
-        char16_t* const start = reinterpret_cast<char16_t*>(out.data()) + old;
-        char16_t* o = start;
-        qsizetype i = 0;
-        while (i < n) {
-            const uchar b = p[i];
-            if (b < 0x80) {
-                const qsizetype run = WidenAsciiRun(p + i, n - i, o);
-                i += run;
-                o += run;
-                continue;
-            }
-            const char32_t c = Sequence(p + i, n - i);
-            if (c != 0) {
-                const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-                if (length == 4) {
-                    *o++ = QChar::highSurrogate(c);
-                    *o++ = QChar::lowSurrogate(c);
-                } else {
-                    *o++ = FFix && c <= 0x301C ? MappingFix::InboundChar(char16_t(c)) : char16_t(c);
-                }
-                i += length;
-                continue;
-            }
-            // Anything unusual goes through Qt's decoder up to the next ASCII byte, which ends a
-            // malformed sequence the same way wherever the text is split.
-            qsizetype j = i + 1;
-            while (j < n && p[j] >= 0x80)
-                ++j;
-            QStringDecoder decoder(QStringDecoder::Utf8,
-                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-            const qsizetype at = o - reinterpret_cast<char16_t*>(out.data());
-            if (decoder.requiredSpace(j - i) > (n - i) + 1)
-                out.resize(out.size() + decoder.requiredSpace(j - i));
-            QChar* end = decoder.appendToBuffer(out.data() + at, bytes.sliced(i, j - i));
-            o = reinterpret_cast<char16_t*>(end);
-            if (FFix) {
-                for (char16_t* f = reinterpret_cast<char16_t*>(out.data()) + at; f < o; ++f)
-                    *f = MappingFix::InboundChar(*f);
-            }
-            i = j;
-        }
-        out.resize(o - reinterpret_cast<char16_t*>(out.data()));
-    }
-    // The character of a well-formed sequence of two to four bytes at p, or 0 for anything else
-    // (bad or cut sequences, surrogates, non-characters), which Qt's decoder then reads.
-    static char32_t Sequence(const uchar* p, qsizetype left) {
-        const uchar b = p[0];
-        if (b >= 0xE0 && b <= 0xEF) {
-            if (left < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
-                return 0;
-            const char32_t c = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | char32_t(p[2] & 0x3F);
-            const bool plain =
-                c >= 0x800 && (c < 0xD800 || c > 0xDFFF) && (c < 0xFDD0 || c > 0xFDEF) && c < 0xFFFE;
-            return plain ? c : 0;
-        }
-        if (b >= 0xC2 && b <= 0xDF) {
-            if (left < 2 || (p[1] & 0xC0) != 0x80)
-                return 0;
-            return char32_t(b & 0x1F) << 6 | char32_t(p[1] & 0x3F);
-        }
-        if (b >= 0xF0 && b <= 0xF4) {
-            if (left < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80)
-                return 0;
-            const char32_t c = char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
-                               char32_t(p[2] & 0x3F) << 6 | char32_t(p[3] & 0x3F);
-            return c >= 0x10000 && c <= 0x10FFFF && (c & 0xFFFE) != 0xFFFE ? c : 0;
-        }
-        return 0;
-    }
-
-    QByteArray FPending;
-    bool FFix;
-};
 
 class TUtf16Decoder {
 public:

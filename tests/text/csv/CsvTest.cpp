@@ -293,7 +293,14 @@ TEST(CsvSegments, ReadLikeTheWholeDecodedAtOnce) {
         QByteArray("id,\"na\"\"me\"\r\n1,\x96\xBC\x91\x4F\xB1\xDE,\xC6\xFC\x8E\xB1\x8F\xA1\xA1\n") +
         "2,\xE6\x97\xA5\xF0\x9F\x98\x80,x\xEF\xBB\xBF"
         "y\r\n3,\x81\n\x8F\x41\x42\n\x80\xFF\xFE\n" +
-        "\x1B$BF|\x1B(B,\"a\nb\",\xE6\x97\n4,\x96";
+        "\x1B$BF|\x1B(B,\"a\nb\",\xE6\x97\n4,\x96\n" +
+        // Cells that change from ASCII to other text, characters that decode to controls the reader
+        // drops or below U+00A0, Latin-1 from longer sequences, quotes after them.
+        "ab\xE6\x97\xA5"
+        "cd,\xC2\x80,\xC2\x80\"q\",e\xC3\xA9"
+        "f,\"x\"\"\xE3\x81\x82\"\"\",\x8E\x8D\x8F\xA2\xB7\r\n" +
+        "\xEF\xBD\xB1\xEF\xBE\x9E,\x81\x81z\x81,\xA4\"\xA4,\x8E,\xE3\x80\x80\xE3\x80\x9C,"
+        "\"\n\xE3\x81\x82\n\"";
     for (const quint16 codePage : {932, 20932, 65001, 1200, 1201, 12000, 50220, 65535}) {
         TCsvReader whole;
         whole.Feed(TStringUtils::ToUnicode(sample, codePage));
