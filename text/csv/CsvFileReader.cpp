@@ -337,8 +337,8 @@ void TCsvFileReader::ReadInto(QIODevice& device, quint16 codePage, TCsvReader& r
             const size_t slot = (first + busy) % pool.SlotCount();
             QByteArray& bytes = pool.Bytes(slot).Bytes;
             more = segments.Next(pool.Bytes(slot));
-            if (more && std::exchange(start, false) && runs.Kind() != TRunDecoder::TKind::None &&
-                !runs.Mark().isEmpty() && bytes.startsWith(runs.Mark()))
+            if (more && std::exchange(start, false) && !runs.Mark().isEmpty() &&
+                bytes.startsWith(runs.Mark()))
                 bytes.remove(0, runs.Mark().size());
             if (more) {
                 pool.Start(slot);

@@ -238,15 +238,20 @@ private:
     void FeedRuns(QByteArrayView bytes, TDecode& decode);
     // Reads [in, end) and writes the stored characters from `out` on. Returns the written end.
     char16_t* Read(const char16_t* in, const char16_t* end, char16_t* out, char* base);
-    // Reads the bytes of a run that decoded to characters the reader acts on, character by character.
+    // Reads a run's decoded text [from, to), which holds characters the reader acts on or drops, one
+    // character at a time (it is written again from `from` on); returns the written end.
     char* ReadDecoded(char* from, const char* to, TCell& cell, char* base);
     // Stores the open cell's text in UTF-16 where it is stored a byte a character; returns its end.
     static char* Widen(TCell& cell, char* out, char* base);
     // Acts on a quote, comma or line feed; true where the character is stored in the cell.
     bool ActOn(quint8 kind, TCell& cell, char*& out, char* base);
+    // Opens the cell at pool offset `at`; narrow: stored a byte a character until a character that
+    // is not ASCII comes.
     void Open(TCell& cell, qint64 at, bool narrow);
     // Stores ch at out in the cell, opening the cell where it is not open.
     void Store(char16_t ch, TCell& cell, char16_t*& out, char* base);
+    // Notes a cell that opens at poolEnd in the row's ends, flushing the row before where it is the
+    // first cell of a new row.
     void OpenCell(qint64 poolEnd);
     // Ends the open cell. Returns the pool end after it (a Latin-1 cell shrinks to one byte a
     // character).

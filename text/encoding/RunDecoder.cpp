@@ -19,10 +19,3 @@ TRunDecoder::TRunDecoder(quint16 codePage) {
 }
 
 TRunDecoder::~TRunDecoder() = default;
-
-char16_t* TRunDecoder::Decode(const uchar* p, qsizetype n, char16_t* out, TDecodedUnits& units,
-                              bool endsText) {
-    char16_t* end = out;
-    Visit([&](auto decode) { end = decode(p, n, out, units, endsText); });
-    return end;
-}

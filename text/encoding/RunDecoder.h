@@ -26,12 +26,11 @@ public:
     TKind Kind() const { return FKind; }
     // The byte-order mark TTextDecoder removes from the start of the text.
     const QByteArray& Mark() const { return FMark; }
-    // Decodes all of [p, p + n), which an ASCII byte follows in the text (or nothing, where
-    // endsText), to `out`, which has room for n + 1 units; returns the end. `units` sees each unit a
-    // non-ASCII byte gave (and maybe ASCII ones).
-    char16_t* Decode(const uchar* p, qsizetype n, char16_t* out, TDecodedUnits& units, bool endsText);
-    // Calls f with a function object that decodes as Decode does, chosen once for many runs so that
-    // the decoding can be inlined into the caller's loop.
+    // Calls f with a function object decode(p, n, out, units, endsText), chosen once for many runs
+    // so that the decoding can be inlined into the caller's loop: it decodes all of [p, p + n),
+    // which an ASCII byte follows in the text (or nothing, where endsText), to `out`, which has room
+    // for n + 1 units, and returns the end; `units` sees each unit a non-ASCII byte gave (and maybe
+    // ASCII ones).
     template <typename F>
     void Visit(F&& f) {
         switch (FKind) {
