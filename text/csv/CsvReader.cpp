@@ -176,9 +176,10 @@ void TCsvReader::Feed(QStringView text) {
     TPodBuffer<char>& pool = FTable->FPool;
     // Every character makes at most one UTF-16 unit; a cell may round its start up by one byte, and
     // a cell of one byte a character doubles.
-    pool.Reserve(FPoolEnd + 2 * text.size() + 2 + (FCell.Open && FCell.Narrow ? FPoolEnd - FCell.Start : 0));
+    pool.Reserve(FPoolEnd + 2 * text.size() + 2 + NarrowCellBytes());
     char* base = pool.Data();
-    FPoolEnd = Widen(FCell, base + FPoolEnd, base) - base;
+    if (FCell.Open && FCell.Narrow)
+        FPoolEnd = Widen(FCell, base + FPoolEnd, base) - base;
     const auto* in = reinterpret_cast<const char16_t*>(text.data());
     const auto* const end = in + text.size();
     // In steps, the pool's pages made resident just ahead of the step's writing.
@@ -350,19 +351,8 @@ inline qsizetype OrdinaryRun(const uchar* in, const uchar* end, bool& nonAscii) 
 // Widens n ASCII bytes to UTF-16; may write up to fifteen units past them where 16 bytes lie
 // ahead of p before `end`.
 inline char16_t* WidenAscii(const uchar* p, qsizetype n, const uchar* end, char16_t* o) {
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i < n && end - (p + i) >= 16; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i + 8), _mm_unpackhi_epi8(v, zero));
-    }
-#else
-    (void)end;
-#endif
-    for (; i < n; ++i)
-        o[i] = p[i];
+    for (qsizetype i = 0; i < n;)
+        i += WidenAsciiRun(p + i, end - (p + i), o + i);
     return o + n;
 }
 
@@ -394,8 +384,7 @@ void TCsvReader::FeedRuns(QByteArrayView bytes, TDecode& decode) {
     TPodBuffer<char>& pool = FTable->FPool;
     // Every byte makes at most one UTF-16 unit (a cell stored a byte a character doubles when it
     // changes to UTF-16, within what its bytes took); room for a cell's rounding and wide writes.
-    pool.Reserve(FPoolEnd + 2 * bytes.size() + 64 +
-                 (FCell.Open && FCell.Narrow ? FPoolEnd - FCell.Start : 0));
+    pool.Reserve(FPoolEnd + 2 * bytes.size() + 64 + NarrowCellBytes());
     char* const base = pool.Data();
     const auto* in = reinterpret_cast<const uchar*>(bytes.data());
     const auto* const end = in + bytes.size();
@@ -468,8 +457,7 @@ void TCsvReader::FeedRuns(QByteArrayView bytes, TDecode& decode) {
 }
 
 char* TCsvReader::Widen(TCell& cell, char* out, char* base) {
-    if (!cell.Open || !cell.Narrow)
-        return out;
+    Q_ASSERT(cell.Open && cell.Narrow);
     // From the end: the UTF-16 text takes the room the bytes took and as much after them.
     char* const start = base + cell.Start;
     const qsizetype n = out - start;

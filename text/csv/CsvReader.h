@@ -241,8 +241,10 @@ private:
     // Reads a run's decoded text [from, to), which holds characters the reader acts on or drops, one
     // character at a time (it is written again from `from` on); returns the written end.
     char* ReadDecoded(char* from, const char* to, TCell& cell, char* base);
-    // Stores the open cell's text in UTF-16 where it is stored a byte a character; returns its end.
+    // Stores the open cell's text, stored a byte a character, in UTF-16; returns its end.
     static char* Widen(TCell& cell, char* out, char* base);
+    // The bytes of the open cell where it is stored a byte a character, else 0.
+    qint64 NarrowCellBytes() const { return FCell.Open && FCell.Narrow ? FPoolEnd - FCell.Start : 0; }
     // Acts on a quote, comma or line feed; true where the character is stored in the cell.
     bool ActOn(quint8 kind, TCell& cell, char*& out, char* base);
     // Opens the cell at pool offset `at`; narrow: stored a byte a character until a character that

@@ -75,7 +75,7 @@ TEucJpDecoder::TEucJpDecoder(bool mappingFix)
 TEucJpDecoder::~TEucJpDecoder() = default;
 
 bool TEucJpDecoder::IsValid() const {
-    return FIconv->IsValid();
+    return FValid;
 }
 
 qsizetype TEucJpDecoder::Convert(QByteArrayView bytes, QString& out, bool untilAscii) {

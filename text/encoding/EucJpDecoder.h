@@ -100,5 +100,5 @@ private:
     bool FInIconv = false;  // the converter holds an unfinished sequence
     QByteArray FPending;    // a character cut by the end of the last chunk
     QString FScratch;       // what the converter gave inside a run
-    bool FValid;
+    bool FValid;            // glibc has the converter
 };
