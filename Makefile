@@ -3,7 +3,7 @@ BUILD ?= build
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libicu-dev \
 	libpcre2-dev libssl-dev openssl libgtest-dev libgmock-dev python3 python3-aiosmtpd python3-jinja2 \
 	dovecot-pop3d fonts-noto-cjk \
-	shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
+	shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl xvfb xauth xdotool
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 

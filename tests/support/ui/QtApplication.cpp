@@ -1,4 +1,6 @@
-// Every user-interface test runs inside one application object, set up as the programs set theirs.
+// Every user-interface test runs inside one application object, set up as the programs set theirs:
+// offscreen, unless the test runs on a real X server (the display tests, which CTest starts under
+// Xvfb with the platform xcb).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +13,8 @@ namespace {
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         FApplication = std::make_unique<QApplication>(FArgc, FArgv);
         SetUpApplication(*FApplication);
     }
