@@ -1,6 +1,8 @@
 #include "ui/conditions/ExtractionConditionTree.h"
 
+#include <QDrag>
 #include <QDropEvent>
+#include <QMimeData>
 
 TCsvExtractionConditionItemNode::TCsvExtractionConditionItemNode(const QString& text)
     : QTreeWidgetItem(QStringList{text}, UserType) {
@@ -46,6 +48,19 @@ bool TExtractionConditionTree::MoveNode(QTreeWidgetItem* node, QTreeWidgetItem* 
     return true;
 }
 
+void TExtractionConditionTree::startDrag(Qt::DropActions /*supportedActions*/) {
+    TCsvExtractionConditionItemNode* node = SelectedNode();
+    if (node == nullptr)
+        return;
+    // Parented to the tree; Qt deletes it when the drag is over.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(model()->mimeData({indexFromItem(node)}));
+    const QRect rect = visualItemRect(node);
+    drag->setPixmap(viewport()->grab(rect));
+    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - rect.topLeft());
+    drag->exec(Qt::MoveAction);
+}
+
 void TExtractionConditionTree::dragEnterEvent(QDragEnterEvent* event) {
     if (event->source() == this)
         event->acceptProposedAction();
@@ -67,9 +82,7 @@ void TExtractionConditionTree::dropEvent(QDropEvent* event) {
         return;
     }
     MoveNode(SelectedNode(), itemAt(event->position().toPoint()));
-    // Moved here already: a move result would make the drag remove the node once more.
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    event->acceptProposedAction();
     stopAutoScroll();
     setState(NoState);
 }

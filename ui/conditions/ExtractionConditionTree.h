@@ -32,6 +32,9 @@ public:
     bool MoveNode(QTreeWidgetItem* node, QTreeWidgetItem* target);
 
 protected:
+    // The drop moves the node itself, so the drag only carries it: nothing is removed afterwards,
+    // whatever action the drag ends with.
+    void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ExtractionTestConditions.h"
 #include "ExtractionTestCsv.h"
 #include "mail/project/CsvExtractionConditionItem.h"
 #include "platform/Exception.h"
@@ -23,21 +24,6 @@
 namespace {
 
 using Cond = ICsvExtractionConditionItemPtr;
-
-Cond Item(int col, const QString& word, int type, const QList<Cond>& children = {}) {
-    Cond item = CsvExtractionConditionItem::Create(col, word, type);
-    for (const Cond& child : children)
-        item->GetItems()->Add(child);
-    return item;
-}
-
-ICsvExtractionConditionItemListPtr List(const QList<Cond>& items) {
-    ICsvExtractionConditionItemListPtr list =
-        CsvExtractionConditionItem::CreateCsvExtractionConditionItemList();
-    for (const Cond& item : items)
-        list->Add(item);
-    return list;
-}
 
 class FormExtractionEditTest : public ::testing::Test {
 protected:
