@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QIntValidator>
-#include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QValidator>
+#include <algorithm>
 
 #include "mail/project/ConfigFile.h"
 #include "platform/Exception.h"
@@ -26,9 +26,25 @@ int IntegerOf(const QLineEdit* edit, int fallback) {
     return TMemIniFile::ToInteger(edit->text(), fallback);
 }
 
-void DigitsOnly(QLineEdit* edit) {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), edit));
-}
+// Digits only: no "-" is ever typed or pasted in. The sign of a negative value the box was given
+// (the protocol-log count shows -1 while the log is off) stays editable until it is deleted.
+class TDigitsValidator : public QValidator {
+public:
+    // After the box has its text: a sign it holds now is its own.
+    explicit TDigitsValidator(QLineEdit* edit) : QValidator(edit), FSigned(edit->text().startsWith(u'-')) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { FSigned = FSigned && text.startsWith(u'-'); });
+    }
+    State validate(QString& input, int& /*pos*/) const override {
+        const QStringView digits = FSigned && input.startsWith(u'-') ? QStringView(input).mid(1) : input;
+        return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
+                   ? Acceptable
+                   : Invalid;
+    }
+
+private:
+    bool FSigned;
+};
 
 }  // namespace
 
@@ -40,9 +56,6 @@ TFormConfigEnv::TFormConfigEnv(QWidget* owner)
     FUi->PageControlMain->setCurrentIndex(0);
     FUi->PageControlLog->setCurrentIndex(0);
     BindActions();
-    for (QLineEdit* edit :
-         {FUi->EditCount, FUi->EditSecond, FUi->EditSendCancelSecond, FUi->EditLogAutoSaveCount})
-        DigitsOnly(edit);
     // The elevation sign where the style has one.
     const QIcon shield = style()->standardIcon(QStyle::SP_VistaShield);
     if (!shield.isNull()) {
@@ -71,6 +84,9 @@ TFormConfigEnv::TFormConfigEnv(QWidget* owner)
     FUi->EditLogAutoSaveCount->setText(QString::number(FConfigFile.GetLogAutoSaveCount()));
     FUi->ComboBoxLogCsvPeriod->setCurrentIndex(FConfigFile.GetLogCsvPeriod());
     ShowMailBodyFont(FConfigFile.GetMailBodyFont());
+    for (QLineEdit* edit :
+         {FUi->EditCount, FUi->EditSecond, FUi->EditSendCancelSecond, FUi->EditLogAutoSaveCount})
+        edit->setValidator(new TDigitsValidator(edit));
 }
 
 TFormConfigEnv::~TFormConfigEnv() = default;

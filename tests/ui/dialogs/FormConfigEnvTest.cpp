@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include "mail/project/ConfigFile.h"
 #include "shared/Tavolex.h"
@@ -88,6 +90,46 @@ TEST_F(FormConfigEnvTest, OkChecksTheIntervalsAndTheLogCountAndWritesTheSettings
     reread.LoadToFile(TConfigFile::GetConfigFileName());
     EXPECT_EQ(reread.GetSendMailIntervalSecond(), 30);
     EXPECT_EQ(reread.GetLogAutoSaveDir(), QStringLiteral("/var/ログ/"));
+}
+
+TEST_F(FormConfigEnvTest, DigitsOnlyBoxesTakeNoMinusSign) {
+    Config().SetLogAutoSaveCount(-1);
+    TFormConfigEnv dialog(nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* pages = Control<QTabWidget>(dialog, "PageControlMain");
+    QTest::keyClick(&dialog, Qt::Key_B, Qt::AltModifier);
+    ASSERT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabSheetSendMail"));
+    for (const char* name : {"EditCount", "EditSecond", "EditSendCancelSecond"}) {
+        SCOPED_TRACE(name);
+        auto* edit = Control<QLineEdit>(dialog, name);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QStringLiteral("-4-2"));
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClicks(edit, QStringLiteral("-"));
+        EXPECT_EQ(edit->text(), QStringLiteral("42"));
+    }
+    SaveScreenshot(dialog, QStringLiteral("TFormConfigEnv-SendMail"));
+    // The -1 of the protocol log that is off keeps its sign until the user deletes it.
+    QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
+    QTabBar* logTabs = Control<QTabWidget>(dialog, "PageControlLog")->findChild<QTabBar*>();
+    QTest::mouseClick(logTabs, Qt::LeftButton, {}, logTabs->tabRect(1).center());
+    ASSERT_EQ(Control<QTabWidget>(dialog, "PageControlLog")->currentWidget()->objectName(),
+              QStringLiteral("TabSheetProtocolLog"));
+    auto* count = Control<QLineEdit>(dialog, "EditLogAutoSaveCount");
+    count->setFocus();
+    QTest::keyClick(count, Qt::Key_End);
+    QTest::keyClicks(count, QStringLiteral("-3"));
+    QTest::keyClick(count, Qt::Key_Home);
+    QTest::keyClicks(count, QStringLiteral("-"));
+    EXPECT_EQ(count->text(), QStringLiteral("-13"));
+    QTest::keyClick(count, Qt::Key_Home);
+    QTest::keyClick(count, Qt::Key_Delete);
+    QTest::keyClicks(count, QStringLiteral("-"));
+    EXPECT_EQ(count->text(), QStringLiteral("13"));
+    SaveScreenshot(dialog, QStringLiteral("TFormConfigEnv-ProtocolLog"));
 }
 
 TEST_F(FormConfigEnvTest, TheBodyFontIsChosenOrResetAndCancelWritesNothing) {
