@@ -46,6 +46,48 @@ private:
     bool FSigned;
 };
 
+// The settings the dialog edits, as one value: OK puts them in and a failed write takes them out.
+struct TEditedSettings {
+    bool FStartingRestoredFormSize;
+    bool FStartingRestoredFile;
+    int FSendMailIntervalCount;
+    int FSendMailIntervalSecond;
+    int FLogAutoSaveCount;
+    int FSendCancelSecond;
+    bool FSendMailConfirmDialog;
+    QString FLogAutoSaveDir;
+    bool FIsLogCsv;
+    int FLogCsvPeriod;
+    std::optional<TFontDescription> FMailBodyFont;
+
+    static TEditedSettings Of(const TConfigFile& config) {
+        return {.FStartingRestoredFormSize = config.GetStartingRestoredFormSize(),
+                .FStartingRestoredFile = config.GetStartingRestoredFile(),
+                .FSendMailIntervalCount = config.GetSendMailIntervalCount(),
+                .FSendMailIntervalSecond = config.GetSendMailIntervalSecond(),
+                .FLogAutoSaveCount = config.GetLogAutoSaveCount(),
+                .FSendCancelSecond = config.GetSendCancelSecond(),
+                .FSendMailConfirmDialog = config.GetSendMailConfirmDialog(),
+                .FLogAutoSaveDir = config.GetLogAutoSaveDir(),
+                .FIsLogCsv = config.GetIsLogCsv(),
+                .FLogCsvPeriod = config.GetLogCsvPeriod(),
+                .FMailBodyFont = config.GetMailBodyFont()};
+    }
+    void ApplyTo(TConfigFile& config) const {
+        config.SetStartingRestoredFormSize(FStartingRestoredFormSize);
+        config.SetStartingRestoredFile(FStartingRestoredFile);
+        config.SetSendMailIntervalCount(FSendMailIntervalCount);
+        config.SetSendMailIntervalSecond(FSendMailIntervalSecond);
+        config.SetLogAutoSaveCount(FLogAutoSaveCount);
+        config.SetSendCancelSecond(FSendCancelSecond);
+        config.SetSendMailConfirmDialog(FSendMailConfirmDialog);
+        config.SetLogAutoSaveDir(FLogAutoSaveDir);
+        config.SetIsLogCsv(FIsLogCsv);
+        config.SetLogCsvPeriod(FLogCsvPeriod);
+        config.SetMailBodyFont(FMailBodyFont);
+    }
+};
+
 }  // namespace
 
 const QString TFormConfigEnv::Extension = QStringLiteral(".PLMX");
@@ -177,19 +219,28 @@ bool TFormConfigEnv::CheckInput() {
 void TFormConfigEnv::ActionExecOkExecute() {
     if (!CheckInput())
         return;
-    FConfigFile.SetStartingRestoredFormSize(FUi->CheckBoxStartingRestoredFormSize->isChecked());
-    FConfigFile.SetStartingRestoredFile(FUi->CheckBoxStartingRestoredFile->isChecked());
-    FConfigFile.SetSendMailIntervalCount(IntegerOf(FUi->EditCount, 0));
-    FConfigFile.SetSendMailIntervalSecond(IntegerOf(FUi->EditSecond, 0));
-    FConfigFile.SetLogAutoSaveCount(
-        FUi->CheckBoxLogAutoSave->isChecked() ? IntegerOf(FUi->EditLogAutoSaveCount, -1) : -1);
-    FConfigFile.SetSendCancelSecond(IntegerOf(FUi->EditSendCancelSecond, 0));
-    FConfigFile.SetSendMailConfirmDialog(FUi->CheckBoxSendMailConfirmDialog->isChecked());
-    FConfigFile.SetLogAutoSaveDir(FUi->EditLogAutoSaveDir->text());
-    FConfigFile.SetIsLogCsv(FUi->CheckBoxLogCsv->isChecked());
-    FConfigFile.SetLogCsvPeriod(FUi->ComboBoxLogCsvPeriod->currentIndex());
-    FConfigFile.SetMailBodyFont(FFont);
-    FConfigFile.SaveToFile(TConfigFile::GetConfigFileName());
+    const TEditedSettings before = TEditedSettings::Of(FConfigFile);
+    const bool logAutoSave = FUi->CheckBoxLogAutoSave->isChecked();
+    TEditedSettings{.FStartingRestoredFormSize = FUi->CheckBoxStartingRestoredFormSize->isChecked(),
+                    .FStartingRestoredFile = FUi->CheckBoxStartingRestoredFile->isChecked(),
+                    .FSendMailIntervalCount = IntegerOf(FUi->EditCount, 0),
+                    .FSendMailIntervalSecond = IntegerOf(FUi->EditSecond, 0),
+                    .FLogAutoSaveCount = logAutoSave ? IntegerOf(FUi->EditLogAutoSaveCount, -1) : -1,
+                    .FSendCancelSecond = IntegerOf(FUi->EditSendCancelSecond, 0),
+                    .FSendMailConfirmDialog = FUi->CheckBoxSendMailConfirmDialog->isChecked(),
+                    .FLogAutoSaveDir = FUi->EditLogAutoSaveDir->text(),
+                    .FIsLogCsv = FUi->CheckBoxLogCsv->isChecked(),
+                    .FLogCsvPeriod = FUi->ComboBoxLogCsvPeriod->currentIndex(),
+                    .FMailBodyFont = FFont}
+        .ApplyTo(FConfigFile);
+    try {
+        FConfigFile.SaveToFile(TConfigFile::GetConfigFileName());
+    } catch (...) {
+        // The dialog stays open; Cancel then, or the save at the program's end, must find the
+        // settings as they were.
+        before.ApplyTo(FConfigFile);
+        throw;
+    }
     accept();
 }
 

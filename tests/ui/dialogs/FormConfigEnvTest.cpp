@@ -132,6 +132,41 @@ TEST_F(FormConfigEnvTest, DigitsOnlyBoxesTakeNoMinusSign) {
     SaveScreenshot(dialog, QStringLiteral("TFormConfigEnv-ProtocolLog"));
 }
 
+TEST_F(FormConfigEnvTest, AFailedWriteLeavesTheSettingsAsTheyWereBeforeOk) {
+    Config().SetSendMailIntervalCount(50);
+    Config().SetLogAutoSaveCount(-1);
+    Config().SetLogAutoSaveDir(QStringLiteral("/var/log/pelmora/"));
+    // A file where the settings folder's parent belongs: the folder cannot be made.
+    WriteTestFile(FHome.ConfigHome() + QStringLiteral("/Brelvane"), "not a folder");
+    TFormConfigEnv dialog(nullptr);
+    dialog.show();
+    auto* count = Control<QLineEdit>(dialog, "EditCount");
+    count->setFocus();
+    QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(count, QStringLiteral("7"));
+    QTest::mouseClick(Control<QCheckBox>(dialog, "CheckBoxStartingRestoredFile"), Qt::LeftButton);
+    auto* logCount = Control<QLineEdit>(dialog, "EditLogAutoSaveCount");
+    QTest::mouseClick(Control<QCheckBox>(dialog, "CheckBoxLogAutoSave"), Qt::LeftButton);
+    QTest::keyClick(logCount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(logCount, QStringLiteral("5"));
+    Control<QLineEdit>(dialog, "EditLogAutoSaveDir")->setText(QStringLiteral("/tmp/other/"));
+
+    FServices.AnswerMessage(TModalResult::Ok);
+    QTest::mouseClick(Control<QPushButton>(dialog, "BtnOk"), Qt::LeftButton);
+    ASSERT_EQ(FServices.Messages.size(), 1);
+    EXPECT_TRUE(FServices.Messages.constLast().Text.contains(QStringLiteral("に書き込めません。")));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Config().GetSendMailIntervalCount(), 50);
+    EXPECT_FALSE(Config().GetStartingRestoredFile());
+    EXPECT_EQ(Config().GetLogAutoSaveCount(), -1);
+    EXPECT_EQ(Config().GetLogAutoSaveDir(), QStringLiteral("/var/log/pelmora/"));
+
+    QTest::mouseClick(Control<QPushButton>(dialog, "BtnCancel"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(Config().GetSendMailIntervalCount(), 50);
+    EXPECT_FALSE(Config().GetStartingRestoredFile());
+}
+
 TEST_F(FormConfigEnvTest, TheBodyFontIsChosenOrResetAndCancelWritesNothing) {
     Config().SetMailBodyFont(
         TFontDescription{1, Colors::clWindowText, QStringLiteral("Noto Sans CJK JP"), 14, 0});
