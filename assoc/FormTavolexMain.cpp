@@ -41,10 +41,12 @@ int IconIndexOf(const QString& text) {
 
 }  // namespace
 
+const QString TFormTavolexMain::ApplicationTitle = QStringLiteral("Tavolex  関連づけ設定ソフト");
+
 TFormTavolexMain::TFormTavolexMain(QStringList arguments, QWidget* parent)
     : QMainWindow(parent), FUi(std::make_unique<Ui::TFormTavolexMain>()), FArguments(std::move(arguments)) {
     FUi->setupUi(this);
-    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowTitle(ApplicationTitle);
     SetHint(FUi->ActionExtLink,
             QStringLiteral("新しい関連づけの設定を登録します。|新しい関連づけの設定を登録します。"));
     SetHint(FUi->ActionExtUnlink,

@@ -19,6 +19,10 @@ public:
     explicit TFormTavolexMain(QStringList arguments, QWidget* parent = nullptr);
     ~TFormTavolexMain() override;
 
+    // The application title, the window's caption. Not Qt's application display name: the window
+    // system would append that to every window's title, message boxes included.
+    static const QString ApplicationTitle;
+
     // Whether icon index of file can be drawn (an image of the file, index 0 for single images).
     static bool CanExtractIcon(const QString& fileName, int index);
 

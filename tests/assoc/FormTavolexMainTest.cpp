@@ -79,7 +79,7 @@ TEST_F(FormTavolexMainTest, WithoutAUsableRequestItWarnsAndEnds) {
 TEST_F(FormTavolexMainTest, RegistrationAsksFirstThenRegistersAndCloses) {
     auto window = Open({FLinkFile, QStringLiteral("ignored")});
     ASSERT_TRUE(FStarted);
-    EXPECT_EQ(window->windowTitle(), QApplication::applicationDisplayName());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavolex  関連づけ設定ソフト"));
     EXPECT_EQ(Control<QLabel>(*window, "StaticTextExt")->text(), QStringLiteral(".PLMX"));
     EXPECT_EQ(Control<QLabel>(*window, "LabelUser")->text(), QStringLiteral("対象：現在のユーザー"));
     EXPECT_EQ(Control<QLineEdit>(*window, "EditNewCommand")->text(),
