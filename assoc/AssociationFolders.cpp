@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "assoc/AssociationUser.h"
 #include "text/system/Shell.h"
 
 namespace {
@@ -26,17 +27,26 @@ QStringList SystemConfigFolders() {
 
 }  // namespace
 
-TAssociationFolders TAssociationFolders::ForTarget(bool allUsers) {
+std::optional<TAssociationFolders> TAssociationFolders::ForTarget(bool allUsers) {
     if (allUsers)
-        return {SystemDataFolders().constFirst(), SystemConfigFolders().constFirst()};
-    return {TShell::GetSpecialFolderLocation(TShell::CSIDL_LOCAL_APPDATA),
-            TShell::GetSpecialFolderLocation(TShell::CSIDL_APPDATA)};
+        return TAssociationFolders{SystemDataFolders().constFirst(), SystemConfigFolders().constFirst()};
+    if (TAssociationUser::IsDelegated()) {
+        const std::optional<TAssociationUser::TAccount> user = TAssociationUser::Delegating();
+        if (!user)
+            return std::nullopt;
+        return TAssociationFolders{user->Home + QStringLiteral("/.local/share"),
+                                   user->Home + QStringLiteral("/.config")};
+    }
+    return TAssociationFolders{TShell::GetSpecialFolderLocation(TShell::CSIDL_LOCAL_APPDATA),
+                               TShell::GetSpecialFolderLocation(TShell::CSIDL_APPDATA)};
 }
 
 QStringList TAssociationFolders::DataSearchPath() {
-    return QStringList{ForTarget(false).DataHome} + SystemDataFolders();
+    const std::optional<TAssociationFolders> user = ForTarget(false);
+    return (user ? QStringList{user->DataHome} : QStringList()) + SystemDataFolders();
 }
 
 QStringList TAssociationFolders::ConfigSearchPath() {
-    return QStringList{ForTarget(false).ConfigHome} + SystemConfigFolders();
+    const std::optional<TAssociationFolders> user = ForTarget(false);
+    return (user ? QStringList{user->ConfigHome} : QStringList()) + SystemConfigFolders();
 }

@@ -1,6 +1,7 @@
 #include "assoc/LinkExtentionWinVista.h"
 
 #include "assoc/MimeAppsList.h"
+#include "assoc/UserIdentityScope.h"
 #include "shared/Tavolex.h"
 
 void TLinkExtentionWinVista::Link(const QString& ext, const QString& command, const QString& iconFile,
@@ -16,12 +17,17 @@ void TLinkExtentionWinVista::Unlink(const QString& ext, bool allUsers) {
 }
 
 void TLinkExtentionWinVista::DeleteExplorerUserKeys(const QString& ext) {
-    if (!TTavolex::IsValidExt(ext))
+    const std::optional<TAssociationFolders> user = TAssociationFolders::ForTarget(false);
+    if (!TTavolex::IsValidExt(ext) || !user)
         return;
-    // The user's own choices for the type; failures are ignored, as nothing depends on them.
-    TMimeAppsList choices(TAssociationFolders::ForTarget(false).ConfigHome +
-                          QStringLiteral("/mimeapps.list"));
-    choices.RemoveKey(TMimeAppsList::DefaultApplications, MimeType(ext));
-    choices.RemoveKey(TMimeAppsList::AddedAssociations, MimeType(ext));
-    choices.Save();
+    // The choices of the user who started the tool, edited as that user; failures are ignored, as
+    // nothing depends on them.
+    try {
+        const TUserIdentityScope identity;
+        TMimeAppsList choices(user->ConfigHome + QStringLiteral("/mimeapps.list"));
+        choices.RemoveKey(TMimeAppsList::DefaultApplications, MimeType(ext));
+        choices.RemoveKey(TMimeAppsList::AddedAssociations, MimeType(ext));
+        choices.Save();
+    } catch (const LinkException&) {
+    }
 }

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
+#include <optional>
 
 #include "assoc/MimeAppsList.h"
+#include "assoc/UserIdentityScope.h"
 #include "text/system/CreateProcess.h"
 #include "text/system/DesktopEntry.h"
 
@@ -174,10 +176,20 @@ void TLinkExtentionWinXp::NotifyDesktop(const TAssociationFolders& folders) {
         {QStringLiteral("update-desktop-database"), folders.DataHome + QStringLiteral("/applications")});
 }
 
+TAssociationFolders TLinkExtentionWinXp::TargetFolders(bool allUsers) {
+    const std::optional<TAssociationFolders> folders = TAssociationFolders::ForTarget(allUsers);
+    if (!folders)
+        throw LinkException(ChangeFailed);
+    return *folders;
+}
+
 void TLinkExtentionWinXp::Link(const QString& ext, const QString& command, const QString& iconFile,
                                int iconIndex, const QString& fileType, bool allUsers) {
     CheckExt(ext);
-    const TAssociationFolders folders = TAssociationFolders::ForTarget(allUsers);
+    const TAssociationFolders folders = TargetFolders(allUsers);
+    std::optional<TUserIdentityScope> user;
+    if (!allUsers)
+        user.emplace();
     const QString description = fileType.isEmpty() ? ext.mid(1) + QStringLiteral("ファイル") : fileType;
     if (!WriteFile(PackagePath(folders.DataHome, ext), PackageXml(ext, description)))
         throw Exception(ChangeFailed);
@@ -193,7 +205,10 @@ void TLinkExtentionWinXp::Link(const QString& ext, const QString& command, const
 
 void TLinkExtentionWinXp::Unlink(const QString& ext, bool allUsers) {
     CheckExt(ext);
-    const TAssociationFolders folders = TAssociationFolders::ForTarget(allUsers);
+    const TAssociationFolders folders = TargetFolders(allUsers);
+    std::optional<TUserIdentityScope> user;
+    if (!allUsers)
+        user.emplace();
     QFile::remove(PackagePath(folders.DataHome, ext));
     QFile::remove(DesktopPath(folders.DataHome, ext));
     TMimeAppsList defaults(folders.ConfigHome + QStringLiteral("/mimeapps.list"));
@@ -205,19 +220,23 @@ void TLinkExtentionWinXp::Unlink(const QString& ext, bool allUsers) {
 }
 
 QString TLinkExtentionWinXp::GetFileTypeKey(const QString& ext) {
+    const TUserIdentityScope user;
     return ext.isEmpty() ? QString() : MimeTypeOfGlob(ext);
 }
 
 QString TLinkExtentionWinXp::GetCommand(const QString& ext) {
+    const TUserIdentityScope user;
     const QString exec = TDesktopEntry::Value(DefaultEntryText(ext), QStringLiteral("Exec"));
     return exec.isEmpty() ? QString() : CommandFromExec(exec);
 }
 
 QString TLinkExtentionWinXp::GetFileTypeName(const QString& ext) {
+    const TUserIdentityScope user;
     return TDesktopEntry::Value(DefaultEntryText(ext), QStringLiteral("Name"));
 }
 
 TIconInfo TLinkExtentionWinXp::GetIconInfo(const QString& ext) {
+    const TUserIdentityScope user;
     const QString text = DefaultEntryText(ext);
     return {TDesktopEntry::Value(text, QStringLiteral("Icon")),
             TDesktopEntry::Value(text, IconIndexKey).toInt()};

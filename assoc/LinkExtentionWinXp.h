@@ -33,6 +33,9 @@ public:
     static QString DesktopFileName(const QString& ext);
 
 protected:
+    // The folders a change of the target goes to; raises LinkException when the user who started
+    // the tool has no account to find them by.
+    static TAssociationFolders TargetFolders(bool allUsers);
     // Tells the desktop that the files of folders changed (its caches are rebuilt).
     static void NotifyDesktop(const TAssociationFolders& folders);
 };
