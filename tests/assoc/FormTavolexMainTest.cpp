@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 
 #include "assoc/LinkExtention.h"
 #include "shared/Tavolex.h"
@@ -89,16 +90,18 @@ TEST_F(FormTavolexMainTest, RegistrationAsksFirstThenRegistersAndCloses) {
     auto* ok = Control<QPushButton>(*window, "BtnOk");
     EXPECT_EQ(ok->text(), QStringLiteral("関連づけの登録"));
     SaveScreenshot(*window);
+    // No box takes the focus by Tab: it goes between the two buttons.
+    EXPECT_EQ(TabChain(*ok, 2), QStringList({"BtnOk", "BtnClose", "BtnOk"}));
 
     FServices.AnswerMessage(TModalResult::No);
-    ok->click();
+    QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(FServices.Messages.constLast().Text,
               QStringLiteral("拡張子「.PLMX」の関連づけを登録します。\nよろしいですか？"));
     EXPECT_EQ(TLinkExtention::GetCommand(QStringLiteral(".PLMX")), QString());
 
     FServices.AnswerMessage(TModalResult::Yes);
     FServices.AnswerMessage(TModalResult::Ok);
-    ok->click();
+    QTest::keyClick(ok, Qt::Key_Space);
     EXPECT_EQ(FServices.Messages.constLast().Text, QStringLiteral("関連づけを登録しました。"));
     EXPECT_EQ(TLinkExtention::GetCommand(QStringLiteral(".PLMX")),
               QStringLiteral("\"/opt/pelmora/pelmora\" \"%1\""));
@@ -116,9 +119,11 @@ TEST_F(FormTavolexMainTest, AnIconThatCannotBeDrawnStopsTheRegistration) {
     auto* index = Control<QLineEdit>(*window, "EditNewIconIndex");
     auto* ok = Control<QPushButton>(*window, "BtnOk");
     for (const char* text : {"", "1"}) {
-        index->setText(QString::fromLatin1(text));
+        QTest::keyClick(index, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(index, Qt::Key_Delete);
+        QTest::keyClicks(index, QString::fromLatin1(text));
         FServices.AnswerMessage(TModalResult::Ok);
-        ok->click();
+        QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_EQ(FServices.Messages.constLast().Text, QStringLiteral("アイコンが設定されていません"))
             << text;
     }

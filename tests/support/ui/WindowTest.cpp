@@ -4,7 +4,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QPixmap>
+#include <QTest>
+#include <algorithm>
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
@@ -31,6 +34,32 @@ QString SaveScreenshot(QWidget& widget, const QString& name) {
                          QStringLiteral(".png");
     EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
     return file;
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        QTest::keyClicks(widget, text);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
+}
+
+QStringList TabChain(QWidget& first, int count) {
+    QWidget* window = first.window();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    first.setFocus(Qt::TabFocusReason);
+    QStringList names;
+    for (int press = 0;; ++press) {
+        QWidget* focus = QApplication::focusWidget();
+        names.append(focus != nullptr ? focus->objectName() : QStringLiteral("(none)"));
+        if (press == count || focus == nullptr)
+            return names;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
 }
 
 QString WriteTestIcon(const QString& path, int size) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -13,6 +14,14 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 // Shows the widget if it is hidden, lets it lay out and paint, and writes it to
 // build/screenshots/<name>.png (name: the widget's class name when empty). The file's path.
 QString SaveScreenshot(QWidget& widget, const QString& name = QString());
+
+// Types text into widget as a user does: ASCII key by key, other text (Japanese) as the input
+// method hands it over, committed in one piece.
+void TypeText(QWidget* widget, const QString& text);
+
+// Activates the window of first, gives first the focus and presses Tab count times; the object
+// names of the widgets that had the focus, first included. The way a keyboard user goes round.
+QStringList TabChain(QWidget& first, int count);
 
 // Writes a square picture of one colour, as an icon file; the file's path.
 QString WriteTestIcon(const QString& path, int size = 32);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "ExtractionTestConditions.h"
 #include "ExtractionTestCsv.h"
@@ -29,14 +30,29 @@ class FormExtractionEditTest : public ::testing::Test {
 protected:
     FormExtractionEditTest() : FCsv(ExtractionTestCsv(), true), FForm(nullptr) { FForm.show(); }
 
-    // Fills the input boxes as the user does and presses the button.
+    // Fills the input boxes as the user does, with the keys, and clicks the button. An entry of -1
+    // (none chosen) is set directly: no key leaves a list without a choice.
     void Input(int col, const QString& word, int type, const char* button) {
-        Control<QComboBox>(FForm, "ComboBoxCol")->setCurrentIndex(col);
+        Choose(Control<QComboBox>(FForm, "ComboBoxCol"), col);
         auto* types = Control<QComboBox>(FForm, "ComboBoxType");
-        types->setCurrentIndex(type);
-        emit types->activated(type);
-        Control<QLineEdit>(FForm, "EditWord")->setText(word);
-        Control<QPushButton>(FForm, button)->click();
+        auto* edit = Control<QLineEdit>(FForm, "EditWord");
+        // The value first, while its box is shown; a hidden box shows again with its type.
+        if (edit->isHidden())
+            Choose(types, type);
+        if (!edit->isHidden()) {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            TypeText(edit, word);
+        }
+        Choose(types, type);
+        QTest::mouseClick(Control<QPushButton>(FForm, button), Qt::LeftButton);
+    }
+    static void Choose(QComboBox* list, int entry) {
+        if (entry < 0)
+            return list->setCurrentIndex(-1);
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < entry; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
     }
     TExtractionConditionTree& Tree() { return *Control<TExtractionConditionTree>(FForm, "TreeViewItem"); }
     void Select(QTreeWidgetItem* node) { Tree().setCurrentItem(node); }
@@ -223,17 +239,11 @@ TEST_F(FormExtractionEditTest, PreviewShowsTheTreeAsItStands) {
     EXPECT_EQ(FServices.Dialogs, QStringList{QStringLiteral("TFormExtractionPreview")});
 }
 
-TEST_F(FormExtractionEditTest, TabOrderFollowsTheControls) {
-    const char* order[] = {"TreeViewItem", "ComboBoxCol", "EditWord",      "ComboBoxType",
-                           "BtnItemAnd",   "BtnItemOr",   "BtnItemUpdate", "BtnItemDelete",
-                           "BtnHelp",      "BtnPreview",  "BtnOk",         "BtnCancel"};
-    QWidget* widget = Control<QWidget>(FForm, order[0]);
-    for (const char* name : order) {
-        EXPECT_EQ(widget->objectName().toStdString(), name);
-        widget = widget->nextInFocusChain();
-        while (widget->focusPolicy() == Qt::NoFocus || !widget->isVisible())
-            widget = widget->nextInFocusChain();
-    }
+TEST_F(FormExtractionEditTest, TabGoesThroughTheControlsInTheirOrder) {
+    const QStringList order{"TreeViewItem", "ComboBoxCol", "EditWord",      "ComboBoxType",
+                            "BtnItemAnd",   "BtnItemOr",   "BtnItemUpdate", "BtnItemDelete",
+                            "BtnHelp",      "BtnPreview",  "BtnOk",         "BtnCancel"};
+    EXPECT_EQ(TabChain(Tree(), int(order.size())), order + QStringList{order.first()});
 }
 
 }  // namespace

@@ -167,6 +167,21 @@ TEST_F(FormConfigEnvTest, AFailedWriteLeavesTheSettingsAsTheyWereBeforeOk) {
     EXPECT_FALSE(Config().GetStartingRestoredFile());
 }
 
+TEST_F(FormConfigEnvTest, TabGoesThroughThePageAndThenTheButtons) {
+    TFormConfigEnv dialog(nullptr);
+    dialog.show();
+    QWidget* tabs = Control<QTabWidget>(dialog, "PageControlMain")->findChild<QTabBar*>();
+    const QStringList buttons{"BtnOk", "BtnCancel", "BtnHelp", "qt_tabwidget_tabbar"};
+    EXPECT_EQ(TabChain(*tabs, 6), QStringList({"qt_tabwidget_tabbar", "CheckBoxStartingRestoredFormSize",
+                                               "CheckBoxStartingRestoredFile"}) +
+                                      buttons);
+    // The arrow keys on the tabs go to the next page.
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_EQ(TabChain(*tabs, 8), QStringList({"qt_tabwidget_tabbar", "EditCount", "EditSecond",
+                                               "EditSendCancelSecond", "CheckBoxSendMailConfirmDialog"}) +
+                                      buttons);
+}
+
 TEST_F(FormConfigEnvTest, TheBodyFontIsChosenOrResetAndCancelWritesNothing) {
     Config().SetMailBodyFont(
         TFontDescription{1, Colors::clWindowText, QStringLiteral("Noto Sans CJK JP"), 14, 0});
