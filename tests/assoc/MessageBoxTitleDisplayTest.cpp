@@ -12,20 +12,6 @@
 
 namespace {
 
-// The titles of the windows the process shows.
-QStringList WindowTitles(const QProcess& process) {
-    QString ids;
-    TRealDisplay::Xdotool(
-        {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(process.processId())}, &ids);
-    QStringList titles;
-    for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        QString title;
-        if (TRealDisplay::Xdotool({QStringLiteral("getwindowname"), id}, &title) && !title.isEmpty())
-            titles.append(title);
-    }
-    return titles;
-}
-
 TEST(MessageBoxTitleDisplayTest, AWarningBoxIsTitledWarningInBothPrograms) {
     ASSERT_TRUE(TRealDisplay::IsActive()) << "runs on a real X server only";
     const struct {
@@ -46,7 +32,7 @@ TEST(MessageBoxTitleDisplayTest, AWarningBoxIsTitledWarningInBothPrograms) {
         ASSERT_TRUE(program.waitForStarted());
         QStringList titles;
         const bool warned = WaitUntil([&] {
-            titles = WindowTitles(program);
+            titles = TRealDisplay::WindowTitles(program.processId());
             return std::any_of(titles.begin(), titles.end(),
                                [](const QString& title) { return title.startsWith(QStringLiteral("警告")); });
         });

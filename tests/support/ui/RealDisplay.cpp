@@ -72,10 +72,16 @@ bool TRealDisplay::Xdotool(const QStringList& arguments, QString* output) {
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QString TRealDisplay::WindowTitle(const QWidget& widget) {
-    QString title;
-    Xdotool({QStringLiteral("getwindowname"), QString::number(widget.window()->winId())}, &title);
-    return title;
+QStringList TRealDisplay::WindowTitles(qint64 processId) {
+    QString ids;
+    Xdotool({QStringLiteral("search"), QStringLiteral("--pid"), QString::number(processId)}, &ids);
+    QStringList titles;
+    for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QString title;
+        if (Xdotool({QStringLiteral("getwindowname"), id}, &title) && !title.isEmpty())
+            titles.append(title);
+    }
+    return titles;
 }
 
 bool TRealDisplay::Drag(QWidget& surface, QPoint from, QPoint to, int timeoutMs) {

@@ -16,8 +16,9 @@ public:
     static bool IsActive();
     // Runs xdotool with the arguments and waits for it; whether it succeeded. Its output in output.
     static bool Xdotool(const QStringList& arguments, QString* output = nullptr);
-    // The title the window system shows for the window of widget (the X property _NET_WM_NAME).
-    static QString WindowTitle(const QWidget& widget);
+    // The titles the window system shows (the X property _NET_WM_NAME) for the windows of a
+    // process, those without a title left out.
+    static QStringList WindowTitles(qint64 processId);
     // Presses the left button at from (a point of surface), drags to to and releases it there.
     // Each step waits until surface has seen the previous one; the drag ends (and is let go of)
     // within timeoutMs either way. Whether the drop reached surface.
