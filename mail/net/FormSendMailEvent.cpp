@@ -2,26 +2,17 @@
 
 #include "mail/net/SendMailEventLog.h"
 
-namespace {
-
-// Blanks and control characters at both ends.
-QString TrimControls(const QString& s) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && s[end - 1].unicode() <= 0x20)
-        --end;
-    return s.mid(begin, end - begin);
-}
-
-}  // namespace
-
 TFormSendMailEvent::TFormSendMailEvent(TSendMailEventLog* sink) : FSink(sink) {}
 
+// Blanks and control characters at both ends.
 QString TFormSendMailEvent::Normalise(const QString& data) {
-    QString s = TrimControls(QString(data).replace(QLatin1String("<CR><LF>"), QLatin1String("\r\n")));
-    return TrimControls(s.replace(QLatin1String("<EOL>"), QLatin1String("\r\n")));
+    qsizetype begin = 0;
+    qsizetype end = data.size();
+    while (begin < end && data[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && data[end - 1].unicode() <= 0x20)
+        --end;
+    return data.mid(begin, end - begin);
 }
 
 void TFormSendMailEvent::OnReceived(const void*, const QString&, const QString& data) {

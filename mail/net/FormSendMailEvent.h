@@ -16,7 +16,8 @@ public:
     void OnSent(const void* sender, const QString& text, const QString& data) override;
     void OnReceived(const void* sender, const QString& text, const QString& data) override;
 
-    // "<CR><LF>" and "<EOL>" tokens and raw CR LF alike become CR LF; the ends are trimmed.
+    // The text with its ends trimmed. The chunks are the raw dialogue, so only its own line breaks
+    // break lines: a server's text "<CR><LF>" is shown as it came.
     static QString Normalise(const QString& data);
 
 private:

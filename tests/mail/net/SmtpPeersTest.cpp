@@ -265,6 +265,16 @@ TEST_F(SmtpPeers, WithoutAuthenticationNoTlsAndNoLogIn) {
     EXPECT_FALSE(FLog.Lines.contains("> STARTTLS"));
 }
 
+// The log breaks lines only where the dialogue does: the server's own text "<CR><LF>" stays.
+TEST_F(SmtpPeers, ProtocolLogShowsTheServerTextAsItCame) {
+    const auto peer = StartPeer({}, 0);
+    FSender.Connect();
+    Send();
+    const qsizetype data = FLog.Lines.indexOf("> DATA");
+    ASSERT_GE(data, 0) << FLog.Lines.join(u'\n').toStdString();
+    EXPECT_EQ(FLog.Lines.mid(data + 1, 2), (QStringList{"354 End data with <CR><LF>.<CR><LF>", "> ."}));
+}
+
 TEST_F(SmtpPeers, AuthenticationWithoutStartTlsOnOffer) {
     const auto peer = StartPeer({}, 1);
     FSender.Connect();
