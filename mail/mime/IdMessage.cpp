@@ -14,6 +14,7 @@
 #include "mail/mime/IdException.h"
 #include "mail/mime/TextLines.h"
 #include "text/Utility.h"
+#include "text/csv/CsvFileReader.h"
 #include "text/encoding/CodePage.h"
 #include "text/encoding/StringUtils.h"
 
@@ -251,15 +252,15 @@ TTextBody TextBody(const QString& body, const QString& charSet, const QString& e
     return {"base64", Base64Lines(CanonicalLineEnds(bytes)), true};
 }
 
+// The file may have changed since the mail was built: what is no regular file now is refused at
+// once, and a file that grows while it is read is taken as it was when opened.
 QByteArray ReadAttachment(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(
-            QStringLiteral("Cannot open the attachment file \"%1\": %2").arg(path, file.errorString()));
-    QByteArray data = file.readAll();
+    TCsvFileReader::OpenRegularFile(file, path);
+    QByteArray data = file.read(file.size());
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(
-            QStringLiteral("Cannot read the attachment file \"%1\": %2").arg(path, file.errorString()));
+            QStringLiteral("ファイル \"%1\" を読み込めません。%2").arg(path, file.errorString()));
     return data;
 }
 

@@ -277,9 +277,11 @@ QString KindOf(mode_t mode) {
     return QStringLiteral("通常のファイルではありません。");
 }
 
-// Opens a regular file only. A FIFO or a device would block the read (or never end), so the file
-// is opened without waiting and its type checked on the open descriptor.
-void OpenRegularFile(QFile& file, const QString& fileName) {
+}  // namespace
+
+// A FIFO or a device would block the read (or never end), so the file is opened without waiting
+// and its type checked on the open descriptor.
+void TCsvFileReader::OpenRegularFile(QFile& file, const QString& fileName) {
     const QByteArray path = QFile::encodeName(fileName);
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
@@ -296,7 +298,6 @@ void OpenRegularFile(QFile& file, const QString& fileName) {
         throw EFOpenError(CannotOpen(fileName, file.errorString()));
     }
 }
-}  // namespace
 
 void TCsvFileReader::ReadInto(const QString& fileName, TCsvReader& reader) {
     QFile file(fileName);

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QString>
 
+class QFile;
 class TCsvReader;
 
 // Reads CSV bytes into a reader, decoding them in segments on other threads while the calling
@@ -19,4 +20,7 @@ public:
     // The device's bytes from its position on, in the code page, in segments of about segmentBytes.
     static void ReadInto(QIODevice& device, quint16 codePage, TCsvReader& reader,
                          qint64 segmentBytes = SegmentBytes);
+    // Opens a regular file for reading, never blocking: a folder, a FIFO, a socket or a device is
+    // refused with its kind. Raises EFOpenError.
+    static void OpenRegularFile(QFile& file, const QString& fileName);
 };

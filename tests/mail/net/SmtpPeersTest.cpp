@@ -1,8 +1,10 @@
 // The sender against real servers on 127.0.0.1: aiosmtpd with STARTTLS and AUTH, dovecot for POP
 // before SMTP, certificates from a test CA. What arrives is read back by Python's email package.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <thread>
 #include <tuple>
@@ -319,6 +322,53 @@ TEST_F(SmtpPeers, ServerGoneDuringContentFailsTheMail) {
         EXPECT_FALSE(FSender.IsConnected());
         EXPECT_FALSE(Received(1));
     }
+}
+
+// An attachment that has become a FIFO or a link to a device since the mail was built fails that
+// mail at once, with the file's kind, before anything is sent; the connection takes the next mail.
+TEST_F(SmtpPeers, AttachmentThatIsNoLongerARegularFileFailsTheMailAtOnce) {
+    const auto peer = StartPeer({}, 0);
+    FSender.Connect();
+    const QString path = FFiles.filePath("report.pdf");
+    const QByteArray local = QFile::encodeName(path);
+    const struct {
+        const char* kind;
+        std::function<bool()> make;
+    } cases[] = {
+        {"名前付きパイプです。", [&] { return ::mkfifo(local.constData(), 0600) == 0; }},
+        {"デバイスです。", [&] { return QFile::link("/dev/zero", path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QFile regular(path);
+        ASSERT_TRUE(regular.open(QIODevice::WriteOnly) && regular.write("%PDF-1.4\n") > 0);
+        regular.close();
+        IMailDataPtr mail = JapaneseMail();
+        mail->SetAttached({EMail::CreateMailDataAttached(path, QStringLiteral("report.pdf"))});
+        ASSERT_TRUE(QFile::remove(path) && c.make());
+        // Should the open block after all, a writer lets it go on, so the test fails, not hangs.
+        std::promise<void> sent;
+        std::thread unblock([&, done = sent.get_future()] {
+            if (done.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
+                ::close(::open(local.constData(), O_WRONLY));
+        });
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            FSender.Send(*mail, 65001);
+            ADD_FAILURE() << "the mail should fail";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("ファイル \"%1\" を開けません。%2").arg(path, c.kind));
+        }
+        sent.set_value();
+        unblock.join();
+        EXPECT_LT(timer.elapsed(), 2000);
+        ASSERT_TRUE(QFile::remove(path));
+    }
+    EXPECT_TRUE(FSender.IsConnected());
+    Send();
+    EXPECT_TRUE(Received(1));
+    EXPECT_FALSE(Received(2));
 }
 
 TEST_F(SmtpPeers, WrongPasswordFailsAndNothingIsSent) {
