@@ -28,6 +28,8 @@ public:
     // roots and the host name. Input read before the handshake is discarded. Raises EIdTLSError.
     virtual void StartTls(const QString& host, int timeoutMs) = 0;
     virtual bool IsTls() const = 0;
+    // The peer of the open connection is this machine (127.0.0.0/8, ::1).
+    virtual bool IsLoopback() const = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
 };

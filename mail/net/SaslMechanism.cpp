@@ -22,6 +22,7 @@ class TSaslPlain : public TUserPasswordMechanism {
 public:
     using TUserPasswordMechanism::TUserPasswordMechanism;
     QByteArray Name() const override { return "PLAIN"; }
+    bool SendsPassword() const override { return true; }
     std::optional<QByteArray> InitialResponse() override { return FUser + '\0' + FUser + '\0' + FPassword; }
     std::optional<QByteArray> Respond(const QByteArray&) override { return std::nullopt; }
 };
@@ -31,6 +32,7 @@ class TSaslLogin : public TUserPasswordMechanism {
 public:
     using TUserPasswordMechanism::TUserPasswordMechanism;
     QByteArray Name() const override { return "LOGIN"; }
+    bool SendsPassword() const override { return true; }
     std::optional<QByteArray> Respond(const QByteArray&) override {
         switch (FStep++) {
             case 0:

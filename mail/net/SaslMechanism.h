@@ -14,6 +14,8 @@ public:
     virtual QByteArray Name() const = 0;
     // A user/password mechanism needs a user name.
     virtual bool IsReady() const = 0;
+    // The password itself goes over the wire (PLAIN, LOGIN), not an answer to a challenge.
+    virtual bool SendsPassword() const { return false; }
     // The response sent with the AUTH command itself; none makes the server ask first.
     virtual std::optional<QByteArray> InitialResponse() { return std::nullopt; }
     // The answer to one 334 challenge; none cancels the exchange ("*").

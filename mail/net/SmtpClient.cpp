@@ -230,13 +230,19 @@ void TSmtpClient::StartTls(const QString& host) {
 void TSmtpClient::Authenticate(const std::vector<std::unique_ptr<TSaslMechanism>>& registered) {
     Guard([&] {
         const QByteArrayList offered = AuthMechanisms();
-        std::optional<EIdReplyError> firstFailure;
-        bool tried = false;
+        // A password itself crosses a network only inside TLS (RFC 4616 section 6, RFC 4954
+        // section 4); to this machine it crosses none.
+        const bool passwordInClear = IsTls() || FStream->IsLoopback();
+        bool withheld = false;
+        std::optional<EIdReplyError> unsupported;
         for (auto it = registered.rbegin(); it != registered.rend(); ++it) {
             TSaslMechanism& mechanism = **it;
             if (!offered.contains(mechanism.Name()) || !mechanism.IsReady())
                 continue;
-            tried = true;
+            if (mechanism.SendsPassword() && !passwordInClear) {
+                withheld = true;
+                continue;
+            }
             QByteArray command = "AUTH " + mechanism.Name();
             if (const auto initial = mechanism.InitialResponse())
                 command += ' ' + (initial->isEmpty() ? QByteArray("=") : initial->toBase64());
@@ -250,19 +256,23 @@ void TSmtpClient::Authenticate(const std::vector<std::unique_ptr<TSaslMechanism>
                 return;
             if (reply.Code == 334)  // a server that never stops asking
                 reply = Command("*", FTimeouts.Command);
-            try {
-                Fail("AUTH " + mechanism.Name(), reply);
-            } catch (const EIdReplyError& e) {
-                if (e.Code() == 421)
-                    throw;
-                if (!firstFailure)
-                    firstFailure = e;
-            }
+            // Only a mechanism the server does not support moves on to the next one: a refusal of
+            // the credentials (535) would be the same for every mechanism, and each try counts
+            // against the account.
+            const EIdReplyError refusal = Refusal("AUTH " + mechanism.Name(), reply);
+            if (reply.Code != 504)
+                throw refusal;
+            if (!unsupported)
+                unsupported = refusal;
         }
-        if (!tried)
+        if (withheld)
             throw EIdSASLNotSupported(
-                QStringLiteral("The SMTP server offers no supported authentication mechanism."));
-        throw *firstFailure;
+                QStringLiteral("SMTPサーバが暗号化された接続(STARTTLS)に対応していないため、"
+                               "パスワードを送信しませんでした。"));
+        if (unsupported)
+            throw *unsupported;
+        throw EIdSASLNotSupported(
+            QStringLiteral("The SMTP server offers no supported authentication mechanism."));
     });
 }
 

@@ -48,7 +48,10 @@ public:
     // connection when the server refuses or the handshake fails.
     void StartTls(const QString& host);
     // Tries the mechanisms that the server announces and that are ready, from the last one back,
-    // until one succeeds. Raises EIdSASLNotSupported when none is announced, else the first failure.
+    // until one succeeds; only a 504 (mechanism not supported) moves on to the next, any other
+    // refusal raises. Mechanisms that send the password itself are left out unless the connection
+    // is inside TLS or to a loopback address. Raises EIdSASLNotSupported when no mechanism is left
+    // to try, else the refusal (the first 504 when every one was unsupported).
     void Authenticate(const std::vector<std::unique_ptr<TSaslMechanism>>& registered);
     // One mail transaction. The mail counts as sent only when this returns (2xx after the final
     // dot). A refused step is followed by RSET and raises EIdReplyError. A message with 8-bit bytes

@@ -86,6 +86,7 @@ struct TSslDeleter {
 
 struct TSocketByteStream::TData {
     int FFd = -1;
+    bool FLoopback = false;
     TPump FPump;
     TCancelled FLookupCancelled;
     QByteArray FBuffer;  // read but not yet handed out
@@ -286,6 +287,7 @@ void TSocketByteStream::Connect(const QString& host, quint16 port, int timeoutMs
         try {
             if (FData->TryConnect(ai, deadline)) {
                 FData->SetBlocking(true);
+                FData->FLoopback = IsLoopbackAddress(*ai->ai_addr);
                 return;
             }
             lastError = errno;
@@ -387,6 +389,19 @@ void TSocketByteStream::StartTls(const QString& host, int timeoutMs) {
 
 bool TSocketByteStream::IsTls() const {
     return bool(FData->FSsl);
+}
+
+bool TSocketByteStream::IsLoopback() const {
+    return FData->FFd >= 0 && FData->FLoopback;
+}
+
+bool TSocketByteStream::IsLoopbackAddress(const sockaddr& address) {
+    if (address.sa_family == AF_INET)
+        return (ntohl(reinterpret_cast<const sockaddr_in&>(address).sin_addr.s_addr) >> 24) == 127;
+    if (address.sa_family != AF_INET6)
+        return false;
+    const in6_addr& a = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
+    return IN6_IS_ADDR_LOOPBACK(&a) || (IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127);
 }
 
 void TSocketByteStream::Close() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/socket.h>
+
 #include <memory>
 
 #include "mail/net/ByteStream.h"
@@ -22,8 +24,12 @@ public:
     void Write(QByteArrayView data, int timeoutMs) override;
     void StartTls(const QString& host, int timeoutMs) override;
     bool IsTls() const override;
+    bool IsLoopback() const override;
     void Close() override;
     bool IsOpen() const override;
+
+    // 127.0.0.0/8, ::1 and the IPv4-mapped loopback addresses.
+    static bool IsLoopbackAddress(const sockaddr& address);
 
 private:
     struct TData;

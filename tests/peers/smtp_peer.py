@@ -2,8 +2,9 @@
 """SMTP server for the tests: aiosmtpd on 127.0.0.1, a free port, optional STARTTLS and AUTH
 (PLAIN, LOGIN, CRAM-MD5), optionally without 8BITMIME. Prints "PORT <n>" once listening and stops
 when its standard input closes. Every received mail goes to the spool folder as <n>.eml with <n>.json
-(envelope and MAIL parameters, TLS and its SNI, log-in). Recipients named with --refuse are refused
-with 550."""
+(envelope and MAIL parameters, TLS and its SNI, log-in); events.log there gets a line for every
+connection ("CONNECT") and every log-in attempt ("AUTH <mechanism>"). Recipients named with --refuse
+are refused with 550. --host listens on another local address than 127.0.0.1."""
 import argparse
 import asyncio
 import hmac
@@ -22,6 +23,10 @@ class Handler:
         self.refused = {address.lower() for address in refused}
         self.count = 0
         self.server_name = None  # the SNI of the last TLS handshake
+
+    def record(self, event):
+        with open(os.path.join(self.spool, "events.log"), "a") as f:
+            f.write(event + "\n")
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in self.refused:
@@ -70,6 +75,10 @@ class PeerSMTP(SMTP):
             return
         await super().smtp_DATA(arg)
 
+    async def smtp_AUTH(self, arg):
+        self.event_handler.record("AUTH " + (arg.split() or [""])[0].upper())
+        await super().smtp_AUTH(arg)
+
     async def push(self, status):
         # The STARTTLS injection attack: a reply sent in clear text behind the 220, in the
         # same segment, that a careless client would read as its first answer inside TLS.
@@ -94,13 +103,14 @@ async def main(args):
     PeerSMTP.drop_at_data = args.drop_at_data
 
     def factory():
+        handler.record("CONNECT")
         # decode_data: no 8BITMIME on offer, and 8-bit content is refused ("strict ASCII mode").
         return PeerSMTP(handler, hostname="peer.test", tls_context=context, loop=loop,
                         decode_data=args.no_8bitmime,
                         authenticator=handler.authenticate, auth_require_tls=bool(context),
                         auth_exclude_mechanism=all_mechanisms - offered)
 
-    server = await loop.create_server(factory, "127.0.0.1", 0)
+    server = await loop.create_server(factory, args.host, 0)
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
     await loop.run_in_executor(None, sys.stdin.read)
     server.close()
@@ -109,6 +119,7 @@ async def main(args):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--spool", required=True)
+    parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--user", default="")

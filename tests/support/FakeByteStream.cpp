@@ -77,6 +77,9 @@ void TFakeByteStream::Connect(const QString&, quint16, int) {
         ++s.FCursor;
         throw EIdSocketError(QStringLiteral("Connection refused."));
     }
+    FLoopback = s.FCursor < s.FRows.size() && s.FRows[s.FCursor] == u"LOOPBACK";
+    if (FLoopback)
+        ++s.FCursor;
     FOpen = true;
     FTls = false;
     s.FBuffer.clear();

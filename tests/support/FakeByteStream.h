@@ -14,6 +14,7 @@
 //   "DROP"      the connection breaks: reads and writes fail
 //   "HANG"      the next read times out
 //   "REFUSE"    (first row) the connect fails
+//   "LOOPBACK"  (first row) the server is on this machine; without it the server is remote
 //   "--"        the next connection starts here
 // Everything the client writes is compared with the C rows as it comes; Errors() lists every
 // difference, rows left unplayed and bytes sent after the script ended.
@@ -48,6 +49,7 @@ class TMemoryStream : public IByteStream {
 public:
     void SetPump(TPump pump) override { FPump = std::move(pump); }
     bool IsTls() const override { return FTls; }
+    bool IsLoopback() const override { return FLoopback; }
     void Close() override { FOpen = false; }
     bool IsOpen() const override { return FOpen; }
 
@@ -55,6 +57,7 @@ protected:
     TPump FPump;
     bool FOpen = false;
     bool FTls = false;
+    bool FLoopback = false;
 };
 
 class TFakeByteStream : public TMemoryStream {

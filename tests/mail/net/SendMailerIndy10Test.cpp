@@ -38,6 +38,11 @@ QString Base64(const QString& s) {
     return QString::fromLatin1(s.toUtf8().toBase64());
 }
 
+// The client line of AUTH PLAIN with the test's credentials.
+QString PlainAuth() {
+    return "AUTH PLAIN " + QString::fromLatin1((QByteArray("tim\0tim\0", 8) + Password.toUtf8()).toBase64());
+}
+
 QStringList Expand(QStringList rows) {
     for (QString& row : rows)
         row.replace(QLatin1String("%H"), QSysInfo::machineHostName());
@@ -146,18 +151,48 @@ TEST_F(SenderDialogue, ConnectionTestExchangesOnlyGreetingEhloAndQuit) {
     FSender.Disconnect();  // without a connection: nothing
 }
 
-TEST_F(SenderDialogue, AuthenticationWithoutStartTlsStaysInClearText) {
-    Start(
-        Greeting +
-            QStringList{"S: 250-x", "S: 250 AUTH LOGIN PLAIN",
-                        "C: AUTH PLAIN " +
-                            QString::fromLatin1((QByteArray("tim\0tim\0", 8) + Password.toUtf8()).toBase64()),
-                        "S: 235 ok"} +
-            Envelope + QStringList{"S: 250 ok"},
-        1);
-    FSender.Connect();
-    SendSimple();
-    EXPECT_TRUE(FLog.Lines.contains("> AUTH PLAIN ****"));
+// A password itself goes in clear only to this machine: to a remote server without STARTTLS,
+// PLAIN and LOGIN are left out, a challenge mechanism still runs, and with none left nothing is
+// sent and the connection ends.
+TEST_F(SenderDialogue, PasswordsGoInClearOnlyToThisMachine) {
+    const QString challenge = Base64("<1896.697170952@postoffice.reston.mci.net>");
+    const QStringList cram = {"C: AUTH CRAM-MD5", "S: 334 " + challenge,
+                              "C: " + Base64("tim b913a602c7eda7a495b4e6e7334d3890"), "S: 235 ok"};
+    const struct {
+        const char* name;
+        QStringList rows;
+        bool sent;
+    } cases[] = {
+        {"loopback",
+         QStringList{"LOOPBACK"} + Greeting +
+             QStringList{"S: 250-x", "S: 250 AUTH LOGIN PLAIN", "C: " + PlainAuth(), "S: 235 ok"} + Envelope +
+             QStringList{"S: 250 ok"},
+         true},
+        {"remote, challenge",
+         Greeting + QStringList{"S: 250-x", "S: 250 AUTH CRAM-MD5 LOGIN PLAIN"} + cram + Envelope +
+             QStringList{"S: 250 ok"},
+         true},
+        {"remote, passwords only", Greeting + QStringList{"S: 250-x", "S: 250 AUTH LOGIN PLAIN"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScripted s(c.rows, 1);
+        TIdMessage m = SimpleMessage();
+        if (c.sent) {
+            s.Sender.SendMessage(m);
+        } else {
+            try {
+                s.Sender.SendMessage(m);
+                ADD_FAILURE() << "the log-in should be refused";
+            } catch (const EIdSASLNotSupported& e) {
+                EXPECT_EQ(e.Message(),
+                          QStringLiteral("SMTPサーバが暗号化された接続(STARTTLS)に対応していないため、"
+                                         "パスワードを送信しませんでした。"));
+            }
+            EXPECT_FALSE(s.Sender.IsConnected());
+        }
+        EXPECT_EQ(s.Errors(), "");
+    }
 }
 
 TEST_F(SenderDialogue, StartTlsThenEhloAgainThenLoginOncePerConnection) {
@@ -185,28 +220,58 @@ TEST_F(SenderDialogue, StartTlsThenEhloAgainThenLoginOncePerConnection) {
     EXPECT_EQ(FLog.Lines.mid(3, expected.size()), expected);
 }
 
-TEST_F(SenderDialogue, MechanismsTriedPlainLoginCramMd5AndFirstFailureReported) {
-    const QString challenge = QStringLiteral("<1896.697170952@postoffice.reston.mci.net>");
-    Start(
-        Greeting +
-            QStringList{"S: 250-x", "S: 250 AUTH CRAM-MD5 LOGIN PLAIN",
-                        "C: AUTH PLAIN " +
-                            QString::fromLatin1((QByteArray("tim\0tim\0", 8) + Password.toUtf8()).toBase64()),
-                        "S: 535 5.7.8 plain refused", "C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6",
-                        "C: " + Base64(User), "S: 334 UGFzc3dvcmQ6", "C: " + Base64(Password),
-                        "S: 535 5.7.8 login refused", "C: AUTH CRAM-MD5", "S: 334 " + Base64(challenge),
-                        // RFC 2195's own example
-                        "C: " + Base64("tim b913a602c7eda7a495b4e6e7334d3890"), "S: 535 5.7.8 cram refused"},
-        1);
-    FSender.Connect();
-    try {
-        SendSimple();
-        FAIL() << "authentication should fail";
-    } catch (const EIdReplyError& e) {
-        EXPECT_TRUE(e.Message().contains("plain refused")) << e.what();
+// PLAIN first, then LOGIN, then CRAM-MD5; only a 504 (mechanism not supported) moves on. Any other
+// refusal ends the log-in there: 535 says the credentials are wrong, and trying them again with
+// the next mechanism only counts against the account.
+TEST_F(SenderDialogue, OnlyAnUnsupportedMechanismMovesOn) {
+    const QString challenge = Base64("<1896.697170952@postoffice.reston.mci.net>");
+    const QStringList login = {"C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6", "C: " + Base64(User),
+                               "S: 334 UGFzc3dvcmQ6", "C: " + Base64(Password)};
+    const QStringList cram = {
+        "C: AUTH CRAM-MD5", "S: 334 " + challenge,
+        "C: " + Base64("tim b913a602c7eda7a495b4e6e7334d3890")};  // RFC 2195's own example
+    const struct {
+        const char* name;
+        QStringList exchange;
+        const char* failure;  // what the refusal names; none: logged in
+    } cases[] = {
+        {"504, 504, 235",
+         QStringList{"C: " + PlainAuth(), "S: 504 5.5.4 no PLAIN"} + login +
+             QStringList{"S: 504 5.5.4 no LOGIN"} + cram + QStringList{"S: 235 ok"},
+         nullptr},
+        {"535", {"C: " + PlainAuth(), "S: 535 5.7.8 plain refused"}, "535 5.7.8 plain refused"},
+        {"504, 535",
+         QStringList{"C: " + PlainAuth(), "S: 504 5.5.4 no PLAIN"} + login +
+             QStringList{"S: 535 5.7.8 login refused"},
+         "535 5.7.8 login refused"},
+        {"534", {"C: " + PlainAuth(), "S: 534 5.7.9 too weak"}, "534 5.7.9 too weak"},
+        {"504 every one",
+         QStringList{"C: " + PlainAuth(), "S: 504 5.5.4 no PLAIN"} + login +
+             QStringList{"S: 504 5.5.4 no LOGIN"} + cram + QStringList{"S: 504 5.5.4 no CRAM"},
+         "504 5.5.4 no PLAIN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList rows = QStringList{"LOOPBACK"} + Greeting +
+                           QStringList{"S: 250-x", "S: 250 AUTH CRAM-MD5 LOGIN PLAIN"} + c.exchange;
+        if (!c.failure)
+            rows += Envelope + QStringList{"S: 250 ok"};
+        TScripted s(rows, 1);
+        TIdMessage m = SimpleMessage();
+        if (!c.failure) {
+            s.Sender.SendMessage(m);
+        } else {
+            try {
+                s.Sender.SendMessage(m);
+                ADD_FAILURE() << "the log-in should fail";
+            } catch (const EIdReplyError& e) {
+                EXPECT_TRUE(e.Message().endsWith(QString::fromLatin1(c.failure))) << e.what();
+            }
+            EXPECT_FALSE(s.Sender.IsConnected());
+            EXPECT_THROW(s.Sender.SendMessage(m), EIdSocketError);  // nothing goes out unauthenticated
+        }
+        EXPECT_EQ(s.Errors(), "");
     }
-    EXPECT_FALSE(FSender.IsConnected());
-    EXPECT_THROW(SendSimple(), EIdSocketError);  // nothing goes out unauthenticated
 }
 
 TEST_F(SenderDialogue, CramMd5SucceedsWhenOnlyOffered) {
@@ -227,8 +292,7 @@ TEST_F(SenderDialogue, OneTimePasswordMechanisms) {
               QStringList{"S: 250-x", "S: 250 AUTH CRAM-MD5 SKEY OTP",
                           "C: AUTH OTP " + QString::fromLatin1(QByteArray("\0tim", 4).toBase64()),
                           "S: 334 " + Base64("otp-sha1 99 TeSt ext"), "C: " + Base64("hex:87fec7768b73ccf9"),
-                          "S: 535 5.7.8 otp refused", "C: AUTH SKEY " + Base64(User),
-                          "S: 334 " + Base64("0 TeSt"),
+                          "S: 504 5.5.4 no OTP", "C: AUTH SKEY " + Base64(User), "S: 334 " + Base64("0 TeSt"),
                           "C: " + QString::fromLatin1(QByteArray::fromHex("D1854218EBBB0B51").toBase64()),
                           "S: 235 ok"} +
               Envelope + QStringList{"S: 250 ok"},
@@ -236,7 +300,7 @@ TEST_F(SenderDialogue, OneTimePasswordMechanisms) {
     FSender.Connect();
     SendSimple();
     EXPECT_EQ(FLog.Lines.mid(3, 8), (QStringList{"> AUTH OTP ****", "334 " + Base64("otp-sha1 99 TeSt ext"),
-                                                 "> ****", "535 5.7.8 otp refused", "> AUTH SKEY ****",
+                                                 "> ****", "504 5.5.4 no OTP", "> AUTH SKEY ****",
                                                  "334 " + Base64("0 TeSt"), "> ****", "235 ok"}));
 }
 
@@ -444,15 +508,12 @@ TEST(IdMessage, TextBodyTransferEncoding) {
 TEST_F(SenderDialogue, EightBitMimeAsAnnouncedInsideTls) {
     QStringList envelope = Envelope;
     envelope[0] = "C: MAIL FROM:<from@example.jp> BODY=8BITMIME";
-    Start(
-        Greeting +
-            QStringList{"S: 250-x", "S: 250-STARTTLS", "S: 250 AUTH PLAIN", "C: STARTTLS", "S: 220 go ahead",
-                        "TLS", "C: EHLO %H", "S: 250-x", "S: 250-8BITMIME", "S: 250 AUTH PLAIN",
-                        "C: AUTH PLAIN " +
-                            QString::fromLatin1((QByteArray("tim\0tim\0", 8) + Password.toUtf8()).toBase64()),
-                        "S: 235 ok"} +
-            envelope + QStringList{"S: 250 ok"},
-        1);
+    Start(Greeting +
+              QStringList{"S: 250-x", "S: 250-STARTTLS", "S: 250 AUTH PLAIN", "C: STARTTLS",
+                          "S: 220 go ahead", "TLS", "C: EHLO %H", "S: 250-x", "S: 250-8BITMIME",
+                          "S: 250 AUTH PLAIN", "C: " + PlainAuth(), "S: 235 ok"} +
+              envelope + QStringList{"S: 250 ok"},
+          1);
     FSender.Connect();
     TIdMessage m = SimpleMessage();
     m.Body = QStringLiteral("本文\r\n");

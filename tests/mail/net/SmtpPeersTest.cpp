@@ -24,6 +24,7 @@
 #include "mail/model/MailData.h"
 #include "mail/net/FormSendMailEvent.h"
 #include "mail/net/SendMailerIndy10.h"
+#include "support/LocalAddress.h"
 #include "support/Peers.h"
 #include "support/ProtocolLog.h"
 #include "support/QtPrinters.h"
@@ -91,6 +92,12 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
     }
     bool Received(int n) const { return QFile::exists(FSpoolPath + "/" + QString::number(n) + ".eml"); }
+    // What the peer saw: "CONNECT" and "AUTH <mechanism>" lines.
+    QStringList Events() const {
+        QFile f(FSpoolPath + "/events.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    }
 
     void TearDown() override {
         const QString all = FLog.Lines.join(u'\n');
@@ -371,11 +378,52 @@ TEST_F(SmtpPeers, AttachmentThatIsNoLongerARegularFileFailsTheMailAtOnce) {
     EXPECT_FALSE(Received(2));
 }
 
-TEST_F(SmtpPeers, WrongPasswordFailsAndNothingIsSent) {
-    const auto peer = StartPeer(Tls(), 1, QStringLiteral("wrong"));
-    FSender.Connect();
-    EXPECT_THROW(Send(), EIdReplyError) << FLog.Lines.join("\n").toStdString();
-    EXPECT_FALSE(Received(1));
+// A wrong password is tried once per connection, whatever mechanisms the server offers: a 535
+// is not tried again with the next one. Nothing is sent and the connection ends.
+TEST_F(SmtpPeers, WrongPasswordIsTriedOnceWhateverTheMechanisms) {
+    for (const QString mechanisms : {"PLAIN", "LOGIN", "CRAM-MD5", "PLAIN LOGIN CRAM-MD5"}) {
+        SCOPED_TRACE(mechanisms.toStdString());
+        FSpoolPath = FSpool.filePath(QString(mechanisms).replace(' ', '-'));
+        ASSERT_TRUE(QDir().mkpath(FSpoolPath));
+        const auto peer =
+            StartPeer(Tls() + QStringList{"--mechanisms", mechanisms}, 1, QStringLiteral("wrong"));
+        FSender.Connect();
+        try {
+            Send();
+            ADD_FAILURE() << "the log-in should be refused";
+        } catch (const EIdReplyError& e) {
+            EXPECT_EQ(e.Code(), 535) << e.what();
+        }
+        EXPECT_FALSE(FSender.IsConnected());
+        EXPECT_FALSE(Received(1));
+        EXPECT_EQ(Events().filter("AUTH ").size(), 1) << Events().join(' ').toStdString();
+    }
+}
+
+// The server reached at an address of this machine that is no loopback address stands for a
+// remote one: without STARTTLS the password itself (PLAIN, LOGIN) is never sent, CRAM-MD5 still
+// logs in.
+TEST_F(SmtpPeers, NoPasswordInClearTextToARemoteServer) {
+    const QString address = NonLoopbackAddress();
+    if (address.isEmpty())
+        GTEST_SKIP() << "this machine has no address but loopback";
+    for (const QString mechanisms : {"PLAIN LOGIN", "PLAIN LOGIN CRAM-MD5"}) {
+        SCOPED_TRACE(mechanisms.toStdString());
+        FSpoolPath = FSpool.filePath(QString(mechanisms).replace(' ', '-'));
+        ASSERT_TRUE(QDir().mkpath(FSpoolPath));
+        const auto peer = StartPeer({"--host", address, "--mechanisms", mechanisms}, 1);
+        FSender.SetSmtp(address, peer->Port(), 1, User, Password);
+        FSender.Connect();
+        if (mechanisms.contains("CRAM-MD5")) {
+            Send();
+            EXPECT_TRUE(Envelope(1)["authenticated"].toBool());
+            EXPECT_EQ(Events().filter("AUTH ").join(' '), "AUTH CRAM-MD5");
+        } else {
+            EXPECT_THROW(Send(), EIdSASLNotSupported);
+            EXPECT_FALSE(Received(1));
+            EXPECT_TRUE(Events().filter("AUTH ").isEmpty()) << Events().join(' ').toStdString();
+        }
+    }
 }
 
 TEST_F(SmtpPeers, PopBeforeSmtpLogsInAndRefusesAWrongPassword) {
