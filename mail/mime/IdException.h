@@ -19,6 +19,17 @@ class EIdReadTimeout : public EIdSocketError {
 public:
     using EIdSocketError::EIdSocketError;
 };
+// The user cancelled a socket wait: the connection is dropped, and the wait counts as timed out.
+class EIdCancelled : public EIdReadTimeout {
+public:
+    using EIdReadTimeout::EIdReadTimeout;
+};
+// The connection was gone (closed, or closing with 421) at a mail's first command: nothing of the
+// mail reached the server, so it may go again over a new connection.
+class EIdConnectionGone : public EIdSocketError {
+public:
+    using EIdSocketError::EIdSocketError;
+};
 // TLS could not be negotiated: STARTTLS refused, handshake or certificate check failed.
 class EIdTLSError : public EIdException {
 public:

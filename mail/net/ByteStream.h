@@ -18,6 +18,8 @@ public:
     virtual void SetPump(TPump pump) = 0;
     // Asked while Connect looks the host name up: true gives the lookup up (the user cancelled).
     virtual void SetLookupCancel(TCancelled) {}
+    // Asked between the slices of every wait: true closes the connection and raises EIdCancelled.
+    virtual void SetCancel(TCancelled) {}
     // Raises EIdSocketError when the host is not found or no address of it accepts the connection.
     virtual void Connect(const QString& host, quint16 port, int timeoutMs) = 0;
     // One line with its line end (LF, normally CR LF). Raises EIdSocketError when the peer closes

@@ -31,6 +31,7 @@ std::unique_ptr<IByteStream> TSendMailer::CreateStream() const {
         FStreamFactory ? FStreamFactory() : std::make_unique<TSocketByteStream>();
     stream->SetPump([this] { IdPOP3OnWork(); });
     stream->SetLookupCancel([this] { return FIdAntiFreeze->IsLookupCancelled(); });
+    stream->SetCancel([this] { return FIdAntiFreeze->IsCancelled(); });
     return stream;
 }
 

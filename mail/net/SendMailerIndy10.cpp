@@ -83,11 +83,16 @@ bool TSendMailerIndy10::IsConnected() const {
 }
 
 void TSendMailerIndy10::SecureAndAuthenticate() {
+    if (FSmtpAuthType <= 0 || FSecured)
+        return;
+    if (!IsConnected())
+        throw EIdConnectionGone(QStringLiteral("Not connected."));
+    FSecured = true;
     try {
         if (FIdSMTP->HasCapability("STARTTLS"))
             FIdSMTP->StartTls(FHost);
         FIdSMTP->Authenticate(TSaslMechanism::CreateRegistered(FAuthUserID, FAuthPassword));
-    } catch (const EIdException&) {
+    } catch (...) {
         // Mails after a failed STARTTLS or log-in must not go out over the same connection, in
         // clear text or unauthenticated.
         FIdSMTP->Close();
@@ -148,12 +153,11 @@ void TSendMailerIndy10::Send(const IMailData& mail, int codePage) {
 
 void TSendMailerIndy10::SendMessage(TIdMessage& message) {
     if (!IsConnected())
-        throw EIdSocketError(QStringLiteral("Not connected."));
+        throw EIdConnectionGone(QStringLiteral("Not connected."));
     // 8-bit text only where the server takes it; any other is sent 7-bit safe.
     bool eightBit = FIdSMTP->HasCapability("8BITMIME");
     QByteArray bytes = message.SaveToBytes(eightBit);
     if (FSmtpAuthType > 0 && !FSecured) {
-        FSecured = true;
         SecureAndAuthenticate();
         // The capabilities that count are those announced inside TLS.
         if (FIdSMTP->HasCapability("8BITMIME") != eightBit) {

@@ -29,9 +29,14 @@ public:
     // The message Send writes for the mail: refused for header texts with line breaks, the mail's
     // X-Mailer header as the mail agent, else the sender's.
     std::unique_ptr<TIdMessage> CreateSendMessage(const IMailData& mail, int codePage) const;
-    // Sends a built message over the open connection; raises on failure. The mail counts as sent
+    // Sends a built message over the open connection; raises on failure, EIdConnectionGone when
+    // nothing of it reached the server because the connection was gone. The mail counts as sent
     // only when this returns.
     void SendMessage(TIdMessage& message);
+    // With authentication on, STARTTLS (when offered) and the log-in over the open connection, once
+    // per connection; the first Send does it when it has not been done. Raises on failure and then
+    // closes the connection: nothing goes over it in clear text or unauthenticated.
+    void SecureAndAuthenticate();
     void Disconnect();
     bool IsConnected() const;
 
@@ -43,7 +48,6 @@ public:
 
 private:
     void IdSMTPOnWork() const { FIdAntiFreeze->Process(); }
-    void SecureAndAuthenticate();
     static QString HeloName();
 
     std::unique_ptr<TSmtpClient> FIdSMTP;

@@ -69,19 +69,18 @@ TSmtpClient::TSmtpClient(std::unique_ptr<IByteStream> stream, const TMailTimeout
 
 TSmtpClient::~TSmtpClient() = default;
 
+// A refusal leaves the dialogue where it was; after any other failure (the stream, TLS, or one
+// that nothing foresaw) where the dialogue stands is not known, so nothing more goes over it.
 template <class F>
 auto TSmtpClient::Guard(F&& f) -> decltype(f()) {
     try {
         return f();
-    } catch (const EIdSocketError&) {
-        Close();
-        throw;
-    } catch (const EIdTLSError&) {
-        Close();
-        throw;
     } catch (const EIdReplyError& e) {
         if (e.Code() == 421)
             Close();
+        throw;
+    } catch (...) {
+        Close();
         throw;
     }
 }
@@ -110,6 +109,8 @@ TSmtpReply TSmtpClient::ReadReply(int timeoutMs) {
     TSmtpReply reply;
     for (;;) {
         reply.Lines << FStream->ReadLine(reply.Lines.isEmpty() ? timeoutMs : MsLeft(deadline));
+        if (reply.Lines.size() == 1)
+            ++FReplies;
         const QByteArrayView text = Chomp(reply.Lines.last());
         const bool wellFormed = text.size() >= 3 && IsDigit(text[0]) && IsDigit(text[1]) &&
                                 IsDigit(text[2]) && (text.size() == 3 || text[3] == ' ' || text[3] == '-');
@@ -349,6 +350,8 @@ void TSmtpClient::Envelope(const QByteArray& from, const QByteArrayList& recipie
             lastCode = reply.Code;
             const bool ok =
                 data ? reply.Code == 354 : Matches(reply.Code, {command.startsWith("MAIL") ? 2 : 250, 251});
+            if (reply.Code == 421)  // the server is closing: no further reply comes
+                throw refusal.value_or(Refusal(command, reply));
             if (!ok && !refusal)
                 refusal = Refusal(command, reply);
         }
@@ -372,6 +375,16 @@ void TSmtpClient::SendMail(const QByteArray& from, const QByteArrayList& recipie
     const QByteArray payload = DotStuff(message);
     // 8-bit content is announced where the server takes it (RFC 6152).
     const bool eightBit = HasCapability("8BITMIME") && !TUtility::IsAsciiOnly(message);
+    const int repliesBefore = FReplies;
+    // The first command found the connection closed, or closing: the server took nothing of it.
+    const auto gone = [&](const EIdException& e) {
+        const auto* reply = dynamic_cast<const EIdReplyError*>(&e);
+        if (reply ? reply->Code() == 421 && FReplies == repliesBefore + 1
+                  : FReplies == repliesBefore && !dynamic_cast<const EIdReadTimeout*>(&e)) {
+            Close();
+            throw EIdConnectionGone(e.Message());
+        }
+    };
     Guard([&] {
         try {
             Envelope(from, recipients, eightBit);
@@ -383,6 +396,7 @@ void TSmtpClient::SendMail(const QByteArray& from, const QByteArrayList& recipie
             if (reply.Code / 100 != 2)
                 Fail("DATA", reply);
         } catch (const EIdReplyError& e) {
+            gone(e);
             if (e.Code() != 421 && IsConnected()) {
                 try {
                     Rset();
@@ -390,6 +404,9 @@ void TSmtpClient::SendMail(const QByteArray& from, const QByteArrayList& recipie
                     Close();
                 }
             }
+            throw;
+        } catch (const EIdSocketError& e) {
+            gone(e);
             throw;
         }
     });

@@ -54,8 +54,10 @@ public:
     // to try, else the refusal (the first 504 when every one was unsupported).
     void Authenticate(const std::vector<std::unique_ptr<TSaslMechanism>>& registered);
     // One mail transaction. The mail counts as sent only when this returns (2xx after the final
-    // dot). A refused step is followed by RSET and raises EIdReplyError. A message with 8-bit bytes
-    // goes with BODY=8BITMIME where the server offers it; the caller makes it 7-bit where not.
+    // dot). A refused step is followed by RSET and raises EIdReplyError. When the first command
+    // finds the connection closed (or is answered 421), nothing was sent: EIdConnectionGone. A
+    // message with 8-bit bytes goes with BODY=8BITMIME where the server offers it; the caller makes
+    // it 7-bit where not.
     void SendMail(const QByteArray& from, const QByteArrayList& recipients, const QByteArray& message);
     // QUIT and its reply, then the connection is closed; a broken connection is just closed.
     void Quit();
@@ -85,4 +87,5 @@ private:
     QString FHeloName;
     QByteArrayList FCapabilities;
     bool FConnected = false;
+    int FReplies = 0;  // replies read over the connections
 };

@@ -89,6 +89,7 @@ struct TSocketByteStream::TData {
     bool FLoopback = false;
     TPump FPump;
     TCancelled FLookupCancelled;
+    TCancelled FCancelled;
     QByteArray FBuffer;  // read but not yet handed out
     qsizetype FBufferPos = 0;
     // Written since the last read: the answer takes a round trip, so a read would only find nothing.
@@ -114,8 +115,17 @@ struct TSocketByteStream::TData {
                 return;
             if (r < 0 && errno != EINTR)
                 throw EIdSocketError(SystemError("poll", errno));
-            if (FPump)
-                FPump();
+            Pump();
+        }
+    }
+
+    // Runs the pump between two slices of a wait; a cancel meanwhile ends the wait there.
+    void Pump() {
+        if (FPump)
+            FPump();
+        if (FCancelled && FCancelled()) {
+            Drop();
+            throw EIdCancelled(QStringLiteral("Cancelled: the connection was dropped."));
         }
     }
 
@@ -166,8 +176,7 @@ struct TSocketByteStream::TData {
     void SliceOver(int flags, TClock::time_point deadline) {
         if (flags == MSG_DONTWAIT || TClock::now() >= deadline)
             throw EIdReadTimeout(QStringLiteral("Read timed out."));
-        if (FPump)
-            FPump();
+        Pump();
     }
 
     static bool Retry() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
@@ -233,6 +242,17 @@ struct TSocketByteStream::TData {
         FFd = -1;
     }
 
+    void Drop() {
+        if (FSsl)
+            SSL_shutdown(FSsl.get());  // one close_notify, no wait for the peer's
+        FSsl.reset();
+        FCtx.reset();
+        CloseFd();
+        FBuffer.clear();
+        FBufferPos = 0;
+        FAwaitingPeer = false;
+    }
+
     void SetupTls(const QString& host) {
         FCtx.reset(SSL_CTX_new(TLS_client_method()));
         if (!FCtx)
@@ -271,6 +291,10 @@ void TSocketByteStream::SetPump(TPump pump) {
 
 void TSocketByteStream::SetLookupCancel(TCancelled cancelled) {
     FData->FLookupCancelled = std::move(cancelled);
+}
+
+void TSocketByteStream::SetCancel(TCancelled cancelled) {
+    FData->FCancelled = std::move(cancelled);
 }
 
 void TSocketByteStream::Connect(const QString& host, quint16 port, int timeoutMs) {
@@ -345,8 +369,8 @@ void TSocketByteStream::Write(QByteArrayView data, int timeoutMs) {
         if (n > 0) {
             done += n;
             // A blocking send that took only part ended at its slice.
-            if (n < left && FData->FPump)
-                FData->FPump();
+            if (n < left)
+                FData->Pump();
         } else if (n < 0 && TData::Retry())
             FData->SliceOver(flags, deadline);
         else
@@ -380,6 +404,8 @@ void TSocketByteStream::StartTls(const QString& host, int timeoutMs) {
         } catch (const EIdTLSError&) {
             FData->FSsl.reset();
             throw;
+        } catch (const EIdCancelled&) {
+            throw;
         } catch (const EIdSocketError& e) {
             FData->FSsl.reset();
             throw EIdTLSError(QStringLiteral("TLS handshake failed: %1").arg(e.Message()));
@@ -405,14 +431,7 @@ bool TSocketByteStream::IsLoopbackAddress(const sockaddr& address) {
 }
 
 void TSocketByteStream::Close() {
-    if (FData->FSsl)
-        SSL_shutdown(FData->FSsl.get());  // one close_notify, no wait for the peer's
-    FData->FSsl.reset();
-    FData->FCtx.reset();
-    FData->CloseFd();
-    FData->FBuffer.clear();
-    FData->FBufferPos = 0;
-    FData->FAwaitingPeer = false;
+    FData->Drop();
 }
 
 bool TSocketByteStream::IsOpen() const {

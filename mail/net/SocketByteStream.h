@@ -19,6 +19,7 @@ public:
 
     void SetPump(TPump pump) override;
     void SetLookupCancel(TCancelled cancelled) override;
+    void SetCancel(TCancelled cancelled) override;
     void Connect(const QString& host, quint16 port, int timeoutMs) override;
     QByteArray ReadLine(int timeoutMs) override;
     void Write(QByteArrayView data, int timeoutMs) override;

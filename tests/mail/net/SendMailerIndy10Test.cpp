@@ -350,7 +350,6 @@ TEST_F(SenderDialogue, RefusalAtEachStep) {
         {"DATA 554", data + QStringList{"S: 554 5.5.1 no valid recipients"}, true},
         {"dot 452", dot + QStringList{"S: 452 4.3.1 disk full"}, true},
         {"dot 552", dot + QStringList{"S: 552 5.3.4 too big"}, true},
-        {"MAIL 421", mailFrom + QStringList{"S: 421 4.3.2 shutting down"}, false},
         {"dot 421", dot + QStringList{"S: 421 4.3.2 shutting down"}, false},
     };
     for (const TStepFailure& c : cases) {
@@ -364,6 +363,44 @@ TEST_F(SenderDialogue, RefusalAtEachStep) {
         if (c.resets)
             s.Sender.SendMessage(m);
         EXPECT_EQ(s.Errors(), "") << c.name;
+    }
+}
+
+// When the first command of a mail finds the connection closed, or the server closing it (421),
+// nothing of the mail reached the server: EIdConnectionGone says it may go again. A silence there,
+// or a break after the server answered, is a failure like any other.
+TEST_F(SenderDialogue, FirstCommandFindingTheConnectionGone) {
+    const QStringList pipelined = Greeting + QStringList{"S: 250-x", "S: 250 PIPELINING"};
+    const QStringList plain = Greeting + QStringList{"S: 250 x"};
+    const QStringList mailFrom = {"C: MAIL FROM:<from@example.jp>"};
+    const struct {
+        const char* name;
+        QStringList rows;
+        bool gone;
+    } cases[] = {
+        {"closed", plain + mailFrom + QStringList{"DROP"}, true},
+        {"421", plain + mailFrom + QStringList{"S: 421 4.4.2 idle too long"}, true},
+        {"pipelined 421",
+         pipelined + mailFrom +
+             QStringList{"C: RCPT TO:<to@example.jp>", "C: RCPT TO:<bcc@example.jp>",
+                         "S: 421 4.4.2 idle too long"},
+         true},
+        {"silent", plain + mailFrom + QStringList{"HANG"}, false},
+        {"closed after MAIL", plain + Envelope.mid(0, 3) + QStringList{"DROP"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScripted s(c.rows, 0);
+        TIdMessage m = SimpleMessage();
+        try {
+            s.Sender.SendMessage(m);
+            ADD_FAILURE() << "the mail should fail";
+        } catch (const EIdSocketError& e) {
+            EXPECT_EQ(dynamic_cast<const EIdConnectionGone*>(&e) != nullptr, c.gone) << e.what();
+        }
+        EXPECT_FALSE(s.Sender.IsConnected());
+        EXPECT_THROW(s.Sender.SendMessage(m), EIdConnectionGone);
+        EXPECT_EQ(s.Errors(), "");
     }
 }
 

@@ -28,6 +28,7 @@
 #include "support/Peers.h"
 #include "support/ProtocolLog.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedSmtpServer.h"
 
 namespace {
 
@@ -464,6 +465,33 @@ TEST_F(SmtpPeers, SilentServerTimesOutWhilePumping) {
     EXPECT_GT(pumped, 2);
     EXPECT_FALSE(FSender.IsConnected());
     ::close(fd);
+}
+
+// A cancel ends a socket wait at once, whatever its time-out (here the minutes of RFC 5321): the
+// connection is dropped and the wait counts as timed out. Silent at the greeting, or after the
+// final dot of a mail that the server took.
+TEST_F(SmtpPeers, CancelEndsASocketWaitAtOnce) {
+    for (const auto fault :
+         {TScriptedSmtpServer::TFault::SilentGreeting, TScriptedSmtpServer::TFault::SilentAfterDot}) {
+        SCOPED_TRACE(int(fault));
+        TScriptedSmtpServer server(fault);
+        ASSERT_NE(server.Port(), 0);
+        QElapsedTimer timer;
+        FSender.SetTimeouts(TMailTimeouts());
+        FSender.SetSmtp(QStringLiteral("127.0.0.1"), server.Port(), 0, QString(), QString());
+        FSender.GetAntiFreeze().SetPump([] {});
+        FSender.GetAntiFreeze().SetCancel([&] { return timer.elapsed() > 300; });
+        timer.start();
+        if (fault == TScriptedSmtpServer::TFault::SilentGreeting) {
+            EXPECT_THROW(FSender.Connect(), EIdCancelled);
+        } else {
+            FSender.Connect();
+            EXPECT_THROW(Send(), EIdCancelled);
+            EXPECT_EQ(server.Mails(), 1);
+        }
+        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_FALSE(FSender.IsConnected());
+    }
 }
 
 // A server that drips its greeting one piece at a time, each piece well within the time-out, and
