@@ -1,11 +1,15 @@
 #include "support/Peers.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace {
 const QString Python = QStringLiteral("/usr/bin/python3");
+// The temporary folder as the program started: a test's own temporary home goes with the test,
+// the certificates serve every test of the program.
+const QString StartTemp = QDir::tempPath();
 
 [[noreturn]] void Fatal(const QString& what) {
     throw std::runtime_error(what.toStdString());
@@ -40,7 +44,7 @@ TPeer::~TPeer() {
 
 const TTestCerts& TTestCerts::Get() {
     static const TTestCerts certs = [] {
-        static QTemporaryDir dir;
+        static QTemporaryDir dir(StartTemp + QStringLiteral("/pelmora-certs-XXXXXX"));
         if (!dir.isValid() ||
             QProcess::execute(QStringLiteral("/bin/sh"), {PeerScript("make_certs.sh"), dir.path()}) != 0)
             Fatal(QStringLiteral("cannot make the test certificates"));

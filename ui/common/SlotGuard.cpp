@@ -5,19 +5,28 @@
 #include "platform/Exception.h"
 #include "ui/common/UiServices.h"
 
-void ShowHandlerFailure(QWidget* owner, const std::exception_ptr& failure) {
+QString FailureMessage(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const Exception& e) {
-        UiServices().MessageDlg(owner, e.Message(), TMsgDlgType::Warning, TMsgDlgButtons::Ok);
+        return e.Message();
     } catch (const std::bad_alloc&) {
-        UiServices().MessageDlg(owner, QStringLiteral("メモリが不足しています。"), TMsgDlgType::Error,
-                                TMsgDlgButtons::Ok);
+        return QStringLiteral("メモリが不足しています。");
     } catch (const std::exception& e) {
-        UiServices().MessageDlg(owner, QString::fromLocal8Bit(e.what()), TMsgDlgType::Error,
-                                TMsgDlgButtons::Ok);
+        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        UiServices().MessageDlg(owner, QStringLiteral("予期しないエラーが発生しました。"), TMsgDlgType::Error,
-                                TMsgDlgButtons::Ok);
+        return QStringLiteral("予期しないエラーが発生しました。");
     }
+}
+
+void ShowHandlerFailure(QWidget* owner, const std::exception_ptr& failure) {
+    bool own = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception&) {
+        own = true;
+    } catch (...) {
+    }
+    UiServices().MessageDlg(owner, FailureMessage(failure), own ? TMsgDlgType::Warning : TMsgDlgType::Error,
+                            TMsgDlgButtons::Ok);
 }

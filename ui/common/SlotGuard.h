@@ -8,6 +8,9 @@
 
 class QWidget;
 
+// The text of a failure: a project exception's message, a plain text for anything else.
+QString FailureMessage(const std::exception_ptr& failure);
+
 // Shows a failure that reached a window's handler: the project's exceptions as a warning with
 // their message, anything else as an error. Never lets it reach Qt's event loop.
 void ShowHandlerFailure(QWidget* owner, const std::exception_ptr& failure);

@@ -1,5 +1,6 @@
 #include "ui/sendrun/SendMailRun.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <numeric>
 
@@ -8,20 +9,8 @@
 #include "mail/project/LogThread.h"
 #include "mail/project/Project.h"
 #include "platform/Exception.h"
+#include "ui/common/SlotGuard.h"
 #include "ui/sendrun/SendRunSender.h"
-
-namespace {
-
-// A mail that failed because the connection went away, not because the server refused it: the
-// mails after it go over a new connection rather than failing unsent.
-bool LostConnection(const Exception& e) {
-    if (dynamic_cast<const EIdSocketError*>(&e))
-        return true;
-    const auto* reply = dynamic_cast<const EIdReplyError*>(&e);
-    return reply && reply->Code() == 421;
-}
-
-}  // namespace
 
 TSendMailRun::TSendMailRun(ISendRunSender& sender, ISendRunHost& host, ISendRunScheduler& scheduler,
                            const TConfigFile& settings, bool unattended)
@@ -30,9 +19,12 @@ TSendMailRun::TSendMailRun(ISendRunSender& sender, ISendRunHost& host, ISendRunS
       FScheduler(scheduler),
       FSettings(settings),
       FUnattended(unattended),
-      FLogFailures(std::make_shared<TLogFailureList>()) {}
+      FLogFailures(std::make_shared<TLogFailureList>()) {
+    FSender.SetCancel([this] { return FCancelled; });
+}
 
 TSendMailRun::~TSendMailRun() {
+    FSender.SetCancel({});
     WaitForLogWriters();
 }
 
@@ -116,9 +108,9 @@ void TSendMailRun::Cancel() {
     FScheduler.StopTimer(TSendRunTimer::Wait);
     FHost.ShowStatusPanel(false);
     AddLog(QStringLiteral("キャンセルされました。"));
-    // Outside a batch nothing else would end the run: it ends at the next turn, so the rows can
-    // be saved. In a batch the step in progress ends it.
-    if (FState != TState::Sending) {
+    // A step in progress (its wait on the server ends at once) ends the run; otherwise it ends at
+    // the next turn, whatever was due, so the rows can be saved and the window closed.
+    if (!FInStep) {
         FScheduler.StopTimer(TSendRunTimer::Delay);
         FScheduler.StopTimer(TSendRunTimer::Progress);
         Schedule(TStep::End);
@@ -159,6 +151,8 @@ void TSendMailRun::Schedule(TStep step, int ms) {
 void TSendMailRun::Step() {
     FScheduler.StopTimer(TSendRunTimer::Step);
     const TStep step = std::exchange(FStep, TStep::None);
+    FInStep = true;
+    const auto stepDone = qScopeGuard([this] { FInStep = false; });
     if (step == TStep::End) {
         if (FState != TState::Finished)
             EndRun();
@@ -189,8 +183,8 @@ bool TSendMailRun::AttemptsUsedUp() const {
     return FAttempt > FProject->GetConnectionRetryCount();
 }
 
-void TSendMailRun::GiveUpConnection(const QString& failure, const Exception& e) {
-    AddErrorMessage(failure + QStringLiteral("\r\n") + e.Message());
+void TSendMailRun::GiveUpConnection(const QString& failure, const QString& message) {
+    AddErrorMessage(failure + QStringLiteral("\r\n") + message);
     const TModalResult answer = FHost.MessageDlg(failure + QStringLiteral("\r\n処理を継続しますか？"),
                                                  TMsgDlgType::Warning, TMsgDlgButtons::YesNoCancel);
     // Yes: the same batch again after the wait; anything else ends the run.
@@ -205,11 +199,11 @@ void TSendMailRun::StepPop() {
     try {
         FSender.ConnectPop(server.GetPopServer(), server.GetPopServerPort(), server.GetPopUserID(),
                            server.GetPopUserPassword(), server.GetPopBeforeSmtpTime());
-    } catch (const Exception& e) {
-        if (AttemptsUsedUp()) {
-            GiveUpConnection(failure, e);
-        } else if (FCancelled) {
-            EndBatch(true);
+    } catch (...) {
+        if (FCancelled) {
+            EndBatch(true);  // no question after a cancel
+        } else if (AttemptsUsedUp()) {
+            GiveUpConnection(failure, FailureMessage(std::current_exception()));
         } else {
             AddLog(failure + QStringLiteral("再試行します。"));
             ++FAttempt;
@@ -225,11 +219,12 @@ void TSendMailRun::StepSmtp() {
     const QString failure = QStringLiteral("SMTPサーバの接続に失敗しました。");
     try {
         FSender.Connect();
-    } catch (const Exception& e) {
-        if (AttemptsUsedUp()) {
-            GiveUpConnection(failure, e);
+    } catch (...) {
+        if (FCancelled) {
+            EndBatch(true);  // no question after a cancel
+        } else if (AttemptsUsedUp()) {
+            GiveUpConnection(failure, FailureMessage(std::current_exception()));
         } else {
-            // A cancel meanwhile is seen when the next attempt is due.
             AddErrorMessage(failure + QStringLiteral("再試行します。"));
             ++FAttempt;
             Schedule(TStep::Smtp, RetryDelayMs);
@@ -243,16 +238,20 @@ void TSendMailRun::StepSmtp() {
 void TSendMailRun::StepMail() {
     // Mails go out back to back for one slice, then the window has its turn.
     const qint64 sliceEnd = FScheduler.MonotonicMs() + SliceMs;
-    do {
-        if (FCurrentIndex >= FBatchEnd) {
+    for (;;) {
+        if (FCancelled || FCurrentIndex >= FBatchEnd) {
             EndBatch(FCurrentIndex >= int(FMails.size()));
             return;
         }
-        if (!SendMail()) {
+        // A connection closed after a failure, by the sender or by the server, takes no more
+        // mails: the next one goes over a new connection.
+        if (!SendMail() && !FCancelled && FCurrentIndex < FBatchEnd) {
             BeginConnection();
             return;
         }
-    } while (!FCancelled && FScheduler.MonotonicMs() < sliceEnd);
+        if (FScheduler.MonotonicMs() >= sliceEnd)
+            break;
+    }
     Schedule(TStep::Mail);
 }
 
@@ -260,18 +259,32 @@ bool TSendMailRun::SendMail() {
     const int index = FCurrentIndex;
     AddLog(QString::number(index + 1) + QStringLiteral("通目のメールを送信します。"));
     FHost.SetSendingStatus(int(FMails.size()), index);
-    bool lost = false;
+    QString failure;
     try {
         FSender.Send(Mail(index), FProject->GetCodePage());
+    } catch (const EIdConnectionGone& e) {
+        // Nothing of the mail reached the server: it stays waiting and goes once more, over a new
+        // connection.
+        if (FCancelled)
+            return false;
+        if (std::exchange(FResentIndex, index) != index) {
+            AddLog(QStringLiteral("SMTPサーバとの接続が切れていました。新しい接続で送信し直します。\r\n") +
+                   e.Message());
+            return false;
+        }
+        failure = e.Message();
+    } catch (...) {
+        failure = FailureMessage(std::current_exception());
+    }
+    if (failure.isNull()) {
         AddSuccessMail(index);
-    } catch (const Exception& e) {
-        AddErrorMessage(QStringLiteral("送信に失敗しました。\r\n") + e.Message());
+    } else {
+        AddErrorMessage(QStringLiteral("送信に失敗しました。\r\n") + failure);
         AddFailureMail(index);
-        lost = LostConnection(e) && !FSender.IsConnected();
     }
     FHost.SetProgressPosition(index + 1);
     ++FCurrentIndex;
-    return !lost || FCurrentIndex >= FBatchEnd;
+    return FSender.IsConnected();
 }
 
 void TSendMailRun::EndBatch(bool over) {

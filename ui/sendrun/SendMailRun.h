@@ -10,7 +10,6 @@
 #include "mail/model/MailData.h"
 #include "ui/common/UiServices.h"
 
-class Exception;
 class ISendRunSender;
 class TConfigFile;
 class TLogFailureList;
@@ -123,14 +122,15 @@ private:
     void StepPop();
     void StepSmtp();
     void StepMail();
-    // The mail at the current index; false when the connection went away and the batch has more.
+    // The mail at the current index; whether the connection takes the next one. A mail that found
+    // the connection gone stays at the current index, to go again once.
     bool SendMail();
     // Where a batch ends: over when every mail was handled or the run was cancelled.
     void EndBatch(bool over);
     void EndRun();
     bool AttemptsUsedUp() const;
     // The error text and the continue question once the attempts are used up.
-    void GiveUpConnection(const QString& failure, const Exception& e);
+    void GiveUpConnection(const QString& failure, const QString& message);
     void Schedule(TStep step, int ms = 0);
     void AddLog(const QString& line);
     void AddErrorMessage(const QString& text);
@@ -165,6 +165,9 @@ private:
     TStep FStep = TStep::None;
     int FAttempt = 0;
     int FBatchEnd = 0;
+    bool FInStep = false;
+    // The mail that went again after it found the connection gone.
+    int FResentIndex = -1;
     qint64 FDelayStart = 0;
     int FDelayMs = 0;
     bool FLogFailed = false;

@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -18,13 +19,17 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include "mail/project/ConfigFile.h"
 #include "mail/project/Project.h"
+#include "support/LocalAddress.h"
 #include "support/Peers.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
+#include "support/ScriptedSmtpServer.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
 #include "text/csv/GlobalCsv.h"
@@ -66,21 +71,28 @@ protected:
 
     QString LogDir() const { return FHome.Path("LOG"); }
 
-    void StartPeer(const QStringList& options, int authType) {
+    void StartPeer(const QStringList& options, int authType, const QString& password = Password,
+                   const QString& host = QStringLiteral("localhost")) {
         FPeer =
             std::make_unique<TPeer>(QStringList{PeerScript("smtp_peer.py"), "--spool", FSpool.path(),
                                                 "--user", User, "--password", Password, "--refuse", Refused} +
                                     options);
+        UseServer(host, FPeer->Port(), authType, password);
+    }
+    void UseServer(const QString& host, quint16 port, int authType, const QString& password = Password) {
         auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用サーバ"));
-        server->SetSmtpServer(QStringLiteral("localhost"));
-        server->SetSmtpServerPort(FPeer->Port());
+        server->SetSmtpServer(host);
+        server->SetSmtpServerPort(port);
         server->SetSmtpAuthType(authType);
         server->SetSmtpUserID(User);
-        server->SetSmtpPassword(Password);
+        server->SetSmtpPassword(password);
+        FProject.GetNamedMailServerConfigList().Clear();
         FProject.GetNamedMailServerConfigList().Add(std::move(server));
         FProject.GetNamedMailServerConfigList().SetItemIndex(0);
         FProject.SetCodePageIndex(1);
     }
+    // What the peer saw: "CONNECT" and "AUTH <mechanism>" lines.
+    QStringList Events() const { return FileLines(FSpool.filePath("events.log"), "\n"); }
     QStringList Tls() const {
         const TTestCerts& c = TTestCerts::Get();
         return {"--cert", c.ServerCert, "--key", c.ServerKey};
@@ -367,6 +379,152 @@ TEST_F(FormSendMailTest, CommandsOfTheListsAndTheLog) {
     auto* menu = Control<QMenu>(form, "PopupMenuBtnSaveToCsv");
     EXPECT_TRUE(menu->isVisible());
     menu->close();
+}
+
+// A log-in refused, STARTTLS refused or a certificate not trusted fails the connection, not the
+// mails: nothing was sent, so every mail stays waiting; the connection is tried the project's
+// retry count more times, then the user is asked. One refused log-in per connection attempt, never
+// one per mail or per mechanism.
+struct TConnectionFault {
+    const char* FName;
+    QStringList FOptions;
+    QString FPassword;
+    int FRetries;
+    const char* FError;  // in the last error text
+    int FLogIns;         // that the server saw
+};
+
+class FormSendMailConnectionFault : public FormSendMailTest,
+                                    public ::testing::WithParamInterface<TConnectionFault> {};
+
+TEST_P(FormSendMailConnectionFault, LeavesEveryMailWaiting) {
+    const TConnectionFault& c = GetParam();
+    const TTestCerts& certs = TTestCerts::Get();
+    QStringList options = c.FOptions;
+    for (QString& option : options)
+        option.replace("%CERT", certs.ServerCert)
+            .replace("%KEY", certs.ServerKey)
+            .replace("%WRONGCERT", certs.WrongCert)
+            .replace("%WRONGKEY", certs.WrongKey);
+    QString host = QStringLiteral("localhost");
+    if (options.contains("--host")) {
+        host = NonLoopbackAddress();
+        if (host.isEmpty())
+            GTEST_SKIP() << "this machine has no address but loopback";
+        options[options.indexOf("--host") + 1] = host;
+    }
+    StartPeer(options, 1, c.FPassword, host);
+    FProject.SetConnectionRetryCount(c.FRetries);
+    TFormSendMail form(nullptr, false, TConfigFile::GetInstance());
+    std::vector<TRowMailData> mails;
+    for (int i = 0; i < 13; ++i)
+        mails.push_back(Mails(5)[size_t(i % 5)]);
+    form.Setup(mails, FProject, 1, 999);
+    FServices.AnswerMessage(TModalResult::No);
+    FServices.AnswerMessage(TModalResult::Ok);
+    form.show();
+    ASSERT_TRUE(WaitUntil([&] { return form.IsFinished(); }, 60000));
+
+    EXPECT_EQ(Column(form, "ListViewWaiting", 1).size(), 13);
+    EXPECT_TRUE(Column(form, "ListViewError", 1).isEmpty());
+    EXPECT_TRUE(Envelope(1).isEmpty());
+    const QStringList events = Events();
+    EXPECT_EQ(events.count("CONNECT"), c.FRetries + 1) << events.join(' ').toStdString();
+    EXPECT_EQ(events.filter("AUTH ").size(), c.FLogIns) << events.join(' ').toStdString();
+    ASSERT_EQ(FServices.Messages.size(), 2);
+    EXPECT_EQ(FServices.Messages[0].Text,
+              QStringLiteral("SMTPサーバの接続に失敗しました。\r\n処理を継続しますか？"));
+    EXPECT_EQ(FServices.Messages[1].Text, QStringLiteral("送信処理を終了しました。"));
+    const QStringList errors =
+        Control<QPlainTextEdit>(form, "MemoErrorMessage")->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(errors.size(), c.FRetries + 2) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(errors.count(QStringLiteral("SMTPサーバの接続に失敗しました。再試行します。")), c.FRetries);
+    EXPECT_EQ(errors.mid(c.FRetries),
+              (QStringList{QStringLiteral("SMTPサーバの接続に失敗しました。"), errors.last()}));
+    EXPECT_TRUE(errors.last().contains(QString::fromUtf8(c.FError))) << errors.last().toStdString();
+    EXPECT_FALSE(form.IsSendSucceeded());
+    EXPECT_TRUE(LogText(form).contains(errors.last()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormSendMailConnectionFault,
+    ::testing::Values(
+        TConnectionFault{"WrongPassword",
+                         {"--cert", "%CERT", "--key", "%KEY"},
+                         QStringLiteral("wrong"),
+                         3,
+                         "535 5.7.8 Authentication credentials invalid",
+                         4},
+        TConnectionFault{"UntrustedCertificate",
+                         {"--cert", "%WRONGCERT", "--key", "%WRONGKEY"},
+                         Password,
+                         0,
+                         "not accepted",
+                         0},
+        TConnectionFault{
+            "NoStartTlsToARemoteServer",
+            {"--host", "", "--mechanisms", "PLAIN LOGIN"},
+            Password,
+            0,
+            "SMTPサーバが暗号化された接続(STARTTLS)に対応していないため、パスワードを送信しませんでした。",
+            0}),
+    [](const auto& row) { return std::string(row.param.FName); });
+
+// A server that closes the connection after every mail it took: the next mail finds the connection
+// gone at its first command, so it goes again over a new connection; none fails untried.
+TEST_F(FormSendMailTest, ServerThatClosesAfterEveryMailGetsEveryMail) {
+    TScriptedSmtpServer server(TScriptedSmtpServer::TFault::CloseAfterMail);
+    UseServer(QStringLiteral("127.0.0.1"), server.Port(), 0);
+    TFormSendMail form(nullptr, false, TConfigFile::GetInstance());
+    form.Setup(Mails(4), FProject, 1, 999);
+    FServices.AnswerMessage(TModalResult::Ok);
+    form.show();
+    ASSERT_TRUE(WaitUntil([&] { return form.IsFinished(); }, 30000));
+    EXPECT_EQ(server.Mails(), 4);
+    EXPECT_EQ(server.Connections(), 4);
+    EXPECT_EQ(Column(form, "ListViewSuccess", 1).size(), 4);
+    EXPECT_TRUE(Column(form, "ListViewError", 1).isEmpty());
+    EXPECT_EQ(FServices.Messages.last().Text, QStringLiteral("送信処理を終了しました。"));
+    EXPECT_TRUE(form.IsSendSucceeded());
+}
+
+// Cancel pressed while the run waits for a silent server ends the wait at once, long before any
+// time-out: at the greeting every mail stays waiting; after the final dot that mail fails, as at
+// a time-out, and the others stay waiting.
+TEST_F(FormSendMailTest, CancelEndsTheWaitForASilentServerAtOnce) {
+    for (const auto fault :
+         {TScriptedSmtpServer::TFault::SilentGreeting, TScriptedSmtpServer::TFault::SilentAfterDot}) {
+        const bool greeting = fault == TScriptedSmtpServer::TFault::SilentGreeting;
+        SCOPED_TRACE(greeting ? "greeting" : "after the dot");
+        TScriptedSmtpServer server(fault);
+        UseServer(QStringLiteral("127.0.0.1"), server.Port(), 0);
+        TFormSendMail form(nullptr, false, TConfigFile::GetInstance());
+        form.Setup(Mails(3), FProject, 1, 999);
+        FServices.AnswerMessage(TModalResult::Ok);
+        // The user presses Cancel once the server holds the connection (or the mail) in silence.
+        QTimer user;
+        QElapsedTimer sinceCancel;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if ((greeting ? server.Connections() : server.Mails()) < 1 || sinceCancel.isValid())
+                return;
+            sinceCancel.start();
+            QTest::mouseClick(Control<QPushButton>(form, "BtnCancel"), Qt::LeftButton);
+        });
+        user.start(20);
+        form.show();
+        ASSERT_TRUE(WaitUntil([&] { return form.IsFinished(); }, 30000));
+        EXPECT_TRUE(sinceCancel.isValid());
+        EXPECT_LT(sinceCancel.elapsed(), 2000);
+        EXPECT_EQ(Column(form, "ListViewWaiting", 1).size(), greeting ? 3 : 2);
+        EXPECT_EQ(Column(form, "ListViewError", 1).size(), greeting ? 0 : 1);
+        EXPECT_TRUE(Column(form, "ListViewSuccess", 1).isEmpty());
+        ASSERT_EQ(FServices.Messages.size(), 1);
+        EXPECT_EQ(FServices.Messages.last().Text,
+                  greeting ? QStringLiteral("送信処理を終了しました。")
+                           : QStringLiteral("送信処理を終了しました。\n送信に失敗したメールがあります。"));
+        EXPECT_TRUE(LogText(form).contains(QStringLiteral("キャンセルされました。\n")));
+        FServices.Messages.clear();
+    }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <new>
+#include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "mail/mime/IdException.h"
@@ -24,13 +27,30 @@ namespace {
 const QDateTime Local(QDate(2026, 1, 2), QTime(3, 4, 5));
 
 // How one call of the scripted sender goes.
-enum class TFault { None, Refused, RecipientRefused, TemporaryAfterData, PermanentAfterData, Dropped };
+enum class TFault {
+    None,
+    Refused,
+    RecipientRefused,
+    TemporaryAfterData,
+    PermanentAfterData,
+    Dropped,
+    InvalidReply,  // the sender closes the connection itself
+    GoneOnce,      // the first command finds the connection gone, the first time
+    Gone,          // ... every time
+    Cancelled,     // the wait on the server ends with the cancel pressed meanwhile
+    StdError,      // anything but the project's exceptions
+    OutOfMemory,
+};
 
 const QString RefusedText = QStringLiteral("Connection refused.");
 const QString RecipientText = QStringLiteral("RCPT TO:<b@example.jp> 550 5.1.1 No such user");
 const QString TemporaryText = QStringLiteral("DATA 451 4.3.0 Try again later");
 const QString PermanentText = QStringLiteral("DATA 554 5.6.0 Message rejected");
 const QString DroppedText = QStringLiteral("Connection closed by peer.");
+const QString InvalidText = QStringLiteral("Invalid SMTP reply: 2x0");
+const QString GoneText = QStringLiteral("recv: Connection reset by peer");
+const QString CancelledText = QStringLiteral("Cancelled: the connection was dropped.");
+const QString StdErrorText = QStringLiteral("disk on fire");
 
 // The sender as a script: connection and POP attempts fail in the order given, mails by their
 // index; every call is recorded with the time it was made at.
@@ -40,8 +60,11 @@ struct TScriptedSender : ISendRunSender {
     std::deque<TFault> FPopScript;
     std::deque<TFault> FConnectScript;
     std::map<int, TFault> FSendFaults;
-    std::function<void(int)> FOnSend;  // runs while a mail goes out, as the user's clicks would
+    std::function<void(int)> FOnSend;             // runs while a mail goes out, as the user's clicks would
+    std::function<void(const QString&)> FOnCall;  // runs with each call recorded
+    std::function<bool()> FCancelled;
     QStringList FCalls;
+    std::set<int> FGone;  // mails that found the connection gone once
     bool FConnected = false;
 
     static TFault Next(std::deque<TFault>& script) {
@@ -51,8 +74,13 @@ struct TScriptedSender : ISendRunSender {
         script.pop_front();
         return fault;
     }
-    void Record(const QString& call) { FCalls << QString::number(FNow) + " " + call; }
+    void Record(const QString& call) {
+        FCalls << QString::number(FNow) + " " + call;
+        if (FOnCall)
+            FOnCall(FCalls.last());
+    }
 
+    void SetCancel(std::function<bool()> cancelled) override { FCancelled = std::move(cancelled); }
     void ConnectPop(const QString&, int, const QString&, const QString&, int) override {
         Record("POP");
         if (Next(FPopScript) != TFault::None)
@@ -61,8 +89,14 @@ struct TScriptedSender : ISendRunSender {
     void Connect() override {
         Record("CONNECT");
         FConnected = false;
-        if (Next(FConnectScript) != TFault::None)
-            throw EIdSocketError(RefusedText);
+        switch (Next(FConnectScript)) {
+            case TFault::None:
+                break;
+            case TFault::StdError:
+                throw std::runtime_error(StdErrorText.toStdString());
+            default:
+                throw EIdSocketError(RefusedText);
+        }
         FConnected = true;
     }
     void Send(const IMailData& mail, int codePage) override {
@@ -82,6 +116,26 @@ struct TScriptedSender : ISendRunSender {
             case TFault::Dropped:
                 FConnected = false;
                 throw EIdSocketError(DroppedText);
+            case TFault::InvalidReply:
+                FConnected = false;
+                throw EIdReplyError(InvalidText, 0, "2x0\r\n");
+            case TFault::GoneOnce:
+            case TFault::Gone:
+                if (FSendFaults[index] == TFault::Gone || FGone.insert(index).second) {
+                    FConnected = false;
+                    throw EIdConnectionGone(GoneText);
+                }
+                break;
+            case TFault::Cancelled:
+                if (FCancelled && FCancelled()) {
+                    FConnected = false;
+                    throw EIdCancelled(CancelledText);
+                }
+                break;
+            case TFault::StdError:
+                throw std::runtime_error(StdErrorText.toStdString());
+            case TFault::OutOfMemory:
+                throw std::bad_alloc();
             default:
                 break;
         }
@@ -203,6 +257,9 @@ QStringList Connect() {
 QStringList Mail(int n) {
     return {QString::number(n) + QStringLiteral("通目のメールを送信します。")};
 }
+QString Resending() {
+    return QStringLiteral("SMTPサーバとの接続が切れていました。新しい接続で送信し直します。\r\n") + GoneText;
+}
 QString Failed(const QString& message) {
     return QStringLiteral("送信に失敗しました。\r\n") + message;
 }
@@ -228,8 +285,9 @@ struct TScenario {
     std::deque<TFault> FConnectScript{};
     std::map<int, TFault> FSendFaults{};
     std::deque<TModalResult> FAnswers{};
-    int FCancelAtMs = -1;    // the user presses Cancel at this time
-    int FCancelInSend = -1;  // ... or while this mail goes out
+    int FCancelAtMs = -1;     // the user presses Cancel at this time
+    int FCancelInSend = -1;   // ... or while this mail goes out
+    QString FCancelInCall{};  // ... or while this call of the sender runs
     bool FUnattended = false;
     // What the run leaves.
     std::vector<int> FWaiting{};
@@ -391,6 +449,111 @@ std::vector<TScenario> Scenarios() {
          .FCalls = {"2000 CONNECT"},
          .FMessages = {Info()},
          .FSucceeded = true},
+        // A connection that the sender closed after a failure takes no further mail: the next one
+        // goes over a new connection instead of failing untried.
+        {.FName = "ConnectionClosedAfterAFailureIsReplaced",
+         .FMails = 4,
+         .FBatch = 999,
+         .FSendFaults = {{1, TFault::InvalidReply}},
+         .FSuccess = {0, 2, 3},
+         .FFailure = {1},
+         .FLog = Tick(0) + Connect() + Mail(1) + Mail(2) + QStringList{Failed(InvalidText)} + Connect() +
+                 Mail(3) + Mail(4) + QStringList{Done},
+         .FErrors = {Failed(InvalidText)},
+         .FCalls = {"2000 CONNECT", "2000 SEND 0 50220", "2000 SEND 1 50220", "2000 CONNECT",
+                    "2000 SEND 2 50220", "2000 SEND 3 50220"},
+         .FMessages = {FailedWarning()},
+         .FSucceeded = false},
+        // A mail whose first command found the connection gone was never sent: it goes again over a
+        // new connection, once.
+        {.FName = "MailThatFoundTheConnectionGoneGoesAgain",
+         .FMails = 3,
+         .FBatch = 999,
+         .FSendFaults = {{1, TFault::GoneOnce}},
+         .FSuccess = {0, 1, 2},
+         .FLog = Tick(0) + Connect() + Mail(1) + Mail(2) + QStringList{Resending()} + Connect() + Mail(2) +
+                 Mail(3) + QStringList{Done},
+         .FCalls = {"2000 CONNECT", "2000 SEND 0 50220", "2000 SEND 1 50220", "2000 CONNECT",
+                    "2000 SEND 1 50220", "2000 SEND 2 50220"},
+         .FMessages = {Info()},
+         .FSucceeded = true},
+        {.FName = "MailThatFindsTheConnectionGoneTwiceFails",
+         .FMails = 3,
+         .FBatch = 999,
+         .FSendFaults = {{1, TFault::Gone}},
+         .FSuccess = {0, 2},
+         .FFailure = {1},
+         .FLog = Tick(0) + Connect() + Mail(1) + Mail(2) + QStringList{Resending()} + Connect() + Mail(2) +
+                 QStringList{Failed(GoneText)} + Connect() + Mail(3) + QStringList{Done},
+         .FErrors = {Failed(GoneText)},
+         .FCalls = {"2000 CONNECT", "2000 SEND 0 50220", "2000 SEND 1 50220", "2000 CONNECT",
+                    "2000 SEND 1 50220", "2000 CONNECT", "2000 SEND 2 50220"},
+         .FMessages = {FailedWarning()},
+         .FSucceeded = false},
+        // Whatever a step raises fails that step; the run goes on over the same connection.
+        {.FName = "AnyFailureOfASendFailsThatMailOnly",
+         .FMails = 3,
+         .FBatch = 999,
+         .FSendFaults = {{0, TFault::StdError}, {1, TFault::OutOfMemory}},
+         .FSuccess = {2},
+         .FFailure = {0, 1},
+         .FLog = Tick(0) + Connect() + Mail(1) + QStringList{Failed(StdErrorText)} + Mail(2) +
+                 QStringList{Failed(QStringLiteral("メモリが不足しています。"))} + Mail(3) +
+                 QStringList{Done},
+         .FErrors = {Failed(StdErrorText), Failed(QStringLiteral("メモリが不足しています。"))},
+         .FCalls = {"2000 CONNECT", "2000 SEND 0 50220", "2000 SEND 1 50220", "2000 SEND 2 50220"},
+         .FMessages = {FailedWarning()},
+         .FSucceeded = false},
+        {.FName = "AnyFailureOfAConnectionIsRetried",
+         .FMails = 1,
+         .FBatch = 999,
+         .FConnectScript = {TFault::StdError},
+         .FSuccess = {0},
+         .FLog = Tick(0) + QStringList{Connecting, Retrying, Connected} + Mail(1) + QStringList{Done},
+         .FErrors = {Retrying},
+         .FCalls = {"2000 CONNECT", "2500 CONNECT", "2500 SEND 0 50220"},
+         .FMessages = {Info()},
+         .FSucceeded = false},
+        // No question after a cancel, also when it comes during the last attempt.
+        {.FName = "CancelDuringTheLastConnectionAttempt",
+         .FMails = 1,
+         .FBatch = 999,
+         .FRetries = 1,
+         .FConnectScript = {TFault::Refused, TFault::Refused},
+         .FCancelInCall = "2500 CONNECT",
+         .FWaiting = {0},
+         .FLog = Tick(0) + QStringList{Connecting, Retrying, Cancelled, Done},
+         .FErrors = {Retrying},
+         .FCalls = {"2000 CONNECT", "2500 CONNECT"},
+         .FMessages = {Info()},
+         .FSucceeded = false},
+        {.FName = "CancelDuringTheLastPopAttempt",
+         .FMails = 1,
+         .FBatch = 1,
+         .FRetries = 0,
+         .FPop = true,
+         .FPopScript = {TFault::Refused},
+         .FCancelInCall = "2000 POP",
+         .FWaiting = {0},
+         .FLog = Tick(0) + QStringList{"Pop Before SMTPの認証中です。", Cancelled, Done},
+         .FCalls = {"2000 POP"},
+         .FMessages = {Info()},
+         .FSucceeded = false},
+        // The cancel ends the wait on the server at once: the mail in flight fails as at a time-out.
+        {.FName = "CancelDuringTheWaitForAReply",
+         .FMails = 3,
+         .FBatch = 999,
+         .FSendFaults = {{1, TFault::Cancelled}},
+         .FCancelInSend = 1,
+         .FWaiting = {2},
+         .FSuccess = {0},
+         .FFailure = {1},
+         .FLog =
+             Tick(0) + Connect() + Mail(1) + Mail(2) + QStringList{Cancelled, Failed(CancelledText), Done},
+         .FErrors = {Failed(CancelledText)},
+         .FCalls = {"2000 CONNECT", "2000 SEND 0 50220", "2000 SEND 1 50220"},
+         .FMessages = {FailedWarning()},
+         .FSucceeded = false},
         // A cancel ends the run in its finished state at once, whenever it comes.
         {.FName = "CancelDuringTheDelay",
          .FMails = 2,
@@ -485,6 +648,10 @@ TEST_P(SendMailRunScenario, EndsWithItsListsLogAndResult) {
             if (index == s.FCancelInSend)
                 run.Cancel();
         };
+    sender.FOnCall = [&](const QString& call) {
+        if (call == s.FCancelInCall)
+            run.Cancel();
+    };
     if (s.FCancelAtMs >= 0)
         scheduler.FActions.emplace(s.FCancelAtMs, [&] { run.Cancel(); });
     // The questions take the row's answers; the closing messages are confirmed.
