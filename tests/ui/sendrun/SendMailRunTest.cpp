@@ -157,6 +157,7 @@ struct TRecordingHost : ISendRunHost {
     std::deque<TModalResult> FAnswers;
     bool FErrorsShown = false;
     bool FCloseRequested = false;
+    bool FFailStatus = false;  // the next status raises
     int FFinished = 0;
     std::function<void()> FOnFinished;
 
@@ -164,6 +165,8 @@ struct TRecordingHost : ISendRunHost {
     void AddErrorMessage(const QString& text) override { FErrors << text; }
     void SetStatus(const QString& text) override { FStatus = text; }
     void SetSendingStatus(int count, int handled) override {
+        if (std::exchange(FFailStatus, false))
+            throw std::runtime_error("status not shown");
         FStatus = TSendMailRun::SendingStatus(count, handled);
     }
     void SetProgressMaximum(int maximum) override { FMaximum = maximum; }
@@ -745,6 +748,24 @@ TEST_F(SendMailRunTimers, DelayProgressFollowsTheMonotonicClock) {
     EXPECT_EQ(FHost.FPositions.mid(0, 6), (QList<int>{0, 200, 400, 600, 800, 0}));
     EXPECT_EQ(FHost.FPositions.last(), 1);
     EXPECT_EQ(FSender.FCalls.first(), QStringLiteral("1000 CONNECT"));
+}
+
+// Whatever escapes a step and leaves the run without a timer, a cancel still ends it, so the
+// window can be closed.
+TEST_F(SendMailRunTimers, CancelEndsARunThatAFailureLeftStanding) {
+    FSettings.SetSendCancelSecond(0);
+    TSendMailRun run(FSender, FHost, FScheduler, FSettings, false);
+    run.Setup(Mails(2), *FProject, 10, 999);
+    FHost.FFailStatus = true;
+    run.Start();
+    EXPECT_THROW(FScheduler.Run(run), std::runtime_error);
+    EXPECT_FALSE(run.IsFinished());
+    FHost.FAnswers = {TModalResult::Ok};
+    run.Cancel();
+    ASSERT_TRUE(FScheduler.Run(run));
+    EXPECT_TRUE(run.IsFinished());
+    EXPECT_EQ(FHost.FFinished, 1);
+    EXPECT_EQ(Vector(run.GetWaiting()), (std::vector<int>{0, 1}));
 }
 
 TEST_F(SendMailRunTimers, SetupWithoutSelectedServerRaises) {
