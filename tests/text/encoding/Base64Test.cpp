@@ -77,10 +77,11 @@ TEST(Base64, LineBreaksAfterEvery76Characters) {
 TEST(Base64, DecodeSkipsForeignCharacters) {
     const QByteArray expected = "foobar!";
     EXPECT_EQ(TBase64::Decode(QStringLiteral("Zm9v\r\nYm\tFy I Q==")), expected);
-    EXPECT_EQ(TBase64::Decode(QByteArray("Z\x82m\xA0"
-                                         "9vYmFyIQ==\x00",
-                                         17)),
-              expected);
+    // The size from the array itself: the bytes up to the NUL written last, none past it.
+    static constexpr char foreign[] =
+        "Z\x82m\xA0"
+        "9vYmFyIQ==\x00";
+    EXPECT_EQ(TBase64::Decode(QByteArray(foreign, sizeof foreign - 1)), expected);
     // Non-ASCII characters are skipped whole, never read as letters of the alphabet.
     EXPECT_EQ(TBase64::Decode(QStringLiteral("Zm9vアYmFyIQ==あ")), expected);
     EXPECT_EQ(TBase64::Decode(QByteArray("\r\n \t-_.")), QByteArray());
