@@ -11,13 +11,13 @@ namespace {
 // Every charset with a code page of its own.
 class TCodePageHeaderCoder : public TIdHeaderCoder {
 public:
-    // A byte-order mark here is text (U+FEFF), not the mark of a file: it stays.
+    // A byte-order mark here is text (U+FEFF), not the mark of a file: it stays. The decoder drops
+    // the one mark at the start, so that one is put back; any after it the decoder keeps.
     QString Decode(const QString& charset, const QByteArray& bytes) const override {
         const quint16 codePage = CodePage(charset);
         const QByteArray mark = TCodePage::GetInstance().GetPreamble(codePage);
-        if (mark.isEmpty() || !bytes.startsWith(mark))
-            return TStringUtils::ToUnicode(bytes, codePage);
-        return QChar(0xFEFF) + TStringUtils::ToUnicode(bytes.sliced(mark.size()), codePage);
+        const QString text = TStringUtils::ToUnicode(bytes, codePage);
+        return mark.isEmpty() || !bytes.startsWith(mark) ? text : QChar(0xFEFF) + text;
     }
     QByteArray Encode(const QString& charset, const QString& text) const override {
         return TStringUtils::UnicodeToAnsi(text, CodePage(charset));

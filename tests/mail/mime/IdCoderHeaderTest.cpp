@@ -268,6 +268,8 @@ TEST(IdCoderHeader, Iso2022JpCoderIsAskedFirst) {
     EXPECT_EQ(coder->Decode(Jis, QByteArray("\x0E\x31\x32\x0F")), u"ｱｲ"_qs);
     EXPECT_EQ(coder->Decode(Jis, QByteArray("\x1B$B%F%9%H\x1B(B")), u"テスト"_qs);
     EXPECT_EQ(THeaderCoderRegistry::Instance().Find(u"X-NO-SUCH"_qs), nullptr);
-    // A word that starts with U+FEFF keeps it: it is text, not a file's byte-order mark.
+    // A word that starts with U+FEFF keeps it, and every one after it: it is text, not a file's
+    // byte-order mark.
     EXPECT_EQ(IdCoderHeader::DecodeHeader(u"=?UTF-8?B?77u/YQ==?="_qs), u"\uFEFFa"_qs);
+    EXPECT_EQ(IdCoderHeader::DecodeHeader(u"=?UTF-8?B?77u/77u/77u/YQ==?="_qs), u"\uFEFF\uFEFF\uFEFFa"_qs);
 }
