@@ -21,8 +21,19 @@ constexpr quint16 Utf16LECodePage = 1200;
 constexpr quint16 Utf16BECodePage = 1201;
 constexpr quint16 ShiftJisCodePage = 932;
 
+// Qt's case mapping turns an unpaired surrogate into U+FFFD only after the first character that
+// changes, so "s" + U+DADA and "S" + U+DADA would fold apart: such units count as U+FFFD throughout.
 QString Folded(const QString& name) {
-    return name.toCaseFolded();
+    if (name.isValidUtf16())
+        return name.toCaseFolded();
+    QString whole = name;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole[i].isHighSurrogate() && i + 1 < whole.size() && whole[i + 1].isLowSurrogate())
+            ++i;
+        else if (whole[i].isSurrogate())
+            whole[i] = QChar::ReplacementCharacter;
+    }
+    return whole.toCaseFolded();
 }
 
 // A line inside a section: a key with its value, or a line kept as it stands (a comment).

@@ -27,6 +27,19 @@ TEST_F(IniFileTest, NamesMatchWithoutRegardToCase) {
     EXPECT_EQ(ini.ReadSections(), (QStringList{"MailData", "CSV"}));
 }
 
+// Unpaired surrogates (a UTF-16 file with odd bytes) do not stop a name from matching in any case,
+// whether they stand before or after the letters that change.
+TEST_F(IniFileTest, NamesWithUnpairedSurrogatesMatchWithoutRegardToCase) {
+    for (const QString& name : {u"s\xDADA\xDADA]x"_qs, u"\xDADAs"_qs, u"s\xDC00x\xDADA"_qs}) {
+        TMemIniFile ini;
+        ini.SetText(u'[' + name + QStringLiteral("]\r\nK=V\r\n"));
+        for (const QString& asked : {name, name.toUpper(), name.toLower()}) {
+            EXPECT_TRUE(ini.SectionExists(asked)) << asked.size();
+            EXPECT_EQ(ini.ReadString(asked, "k", "-"), u"V"_qs);
+        }
+    }
+}
+
 TEST_F(IniFileTest, IntegersAndBooleans) {
     const struct {
         const char* value;
