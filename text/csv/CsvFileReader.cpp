@@ -1,12 +1,7 @@
 #include "text/csv/CsvFileReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -17,6 +12,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/RegularFile.h"
 #include "text/csv/CsvReader.h"
 #include "text/encoding/RunDecoder.h"
 #include "text/encoding/StringUtils.h"
@@ -265,38 +261,12 @@ QString CannotOpen(const QString& fileName, const QString& reason) {
     return QStringLiteral("ファイル \"%1\" を開けません。%2").arg(fileName, reason);
 }
 
-QString KindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return QStringLiteral("フォルダーです。");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("名前付きパイプです。");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("ソケットです。");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("デバイスです。");
-    return QStringLiteral("通常のファイルではありません。");
-}
-
 }  // namespace
 
-// A FIFO or a device would block the read (or never end), so the file is opened without waiting
-// and its type checked on the open descriptor.
+// A FIFO or a device would block the read (or never end): see OpenRegularFile.
 void TCsvFileReader::OpenRegularFile(QFile& file, const QString& fileName) {
-    const QByteArray path = QFile::encodeName(fileName);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw EFOpenError(CannotOpen(fileName, qt_error_string(errno)));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const QString reason = S_ISREG(info.st_mode) ? qt_error_string(errno) : KindOf(info.st_mode);
-        ::close(fd);
+    if (QString reason; !::OpenRegularFile(file, fileName, reason))
         throw EFOpenError(CannotOpen(fileName, reason));
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw EFOpenError(CannotOpen(fileName, file.errorString()));
-    }
 }
 
 void TCsvFileReader::ReadInto(const QString& fileName, TCsvReader& reader) {

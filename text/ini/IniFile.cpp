@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemCodePage.h"
 #include "text/encoding/CodePage.h"
 #include "text/encoding/StringUtils.h"
@@ -190,6 +191,10 @@ QByteArray EncodeFile(const QString& text, quint16 codePage, bool withBom) {
     return bytes + EncodeText(text, codePage);
 }
 
+QString ReadError(const QString& fileName, const QString& reason) {
+    return QStringLiteral("ファイル \"%1\" を読み込めません。\n%2").arg(fileName, reason);
+}
+
 QString WriteError(const QString& fileName, const QString& reason) {
     return QStringLiteral("ファイル \"%1\" に書き込めません。\n%2").arg(fileName, reason);
 }
@@ -310,13 +315,12 @@ bool TMemIniFile::LoadFromFile(const QString& fileName) {
         FData->FHadBom = false;
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(
-            QStringLiteral("ファイル \"%1\" を読み込めません。\n%2").arg(fileName, file.errorString()));
+    // A FIFO or a device (a settings file replaced by one) is refused at once, never waited on.
+    if (QString reason; !OpenRegularFile(file, fileName, reason))
+        throw EInOutError(ReadError(fileName, reason));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(
-            QStringLiteral("ファイル \"%1\" を読み込めません。\n%2").arg(fileName, file.errorString()));
+        throw EInOutError(ReadError(fileName, file.errorString()));
     const TDecoded decoded = DecodeFile(bytes);
     FData->Parse(decoded.Text);
     FData->FCodePage = decoded.CodePage;

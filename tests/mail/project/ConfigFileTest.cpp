@@ -1,13 +1,17 @@
 #include "mail/project/ConfigFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/Exception.h"
+#include "support/ChildLimits.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
@@ -126,6 +130,32 @@ TEST_F(ConfigFileTest, CorruptValuesReadAsTheirDefaults) {
     c.LoadToFile(P("folder.INI"));
     ExpectDefaults(c, Dir());
     EXPECT_THROW(c.SaveToFile(P("folder.INI")), EInOutError);
+}
+
+// A settings file replaced by a FIFO or a link to a device: start-up goes on at once with the
+// defaults, and saving reports it instead of waiting. Each runs in a child that a hang ends.
+TEST_F(ConfigFileTest, ASettingsFileThatIsAFifoOrADeviceGivesTheDefaultsAtOnce) {
+    ASSERT_TRUE(QDir().mkpath(Dir()));
+    const QString fifo = Dir() + QStringLiteral("fifo.INI");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = Dir() + QStringLiteral("zero.INI");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const auto loadInChild = [](const QString& file) {
+        alarm(10);
+        CapAddressSpace(256);
+        TConfigFile c;
+        c.SetSendCancelSecond(4);
+        c.LoadToFile(file);
+        try {
+            c.SaveToFile(file);
+        } catch (const EInOutError&) {
+            std::_Exit(c.GetSendCancelSecond() == 10 ? 0 : 1);
+        }
+        std::_Exit(2);
+    };
+    testing::FLAGS_gtest_death_test_style = "fast";
+    for (const QString& file : {fifo, zero})
+        EXPECT_EXIT(loadInChild(file), testing::ExitedWithCode(0), "") << file.toStdString();
 }
 
 TEST_F(ConfigFileTest, SaveWritesEveryKeyInOrderIntoANewFile) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QBuffer>
@@ -10,11 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <future>
 
 #include "platform/Exception.h"
+#include "support/ChildLimits.h"
 #include "support/FileTest.h"
 #include "text/csv/CsvFileReader.h"
 #include "text/csv/CsvReader.h"
@@ -507,14 +506,6 @@ TEST_F(CsvFile, LargeFilesReadLikeTheirText) {
     EXPECT_EQ(fromText.GetCell(5, 1), QStringLiteral("名前 5\n, \"様\""));
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PELMORA_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PELMORA_SANITIZED 1
-#endif
-#endif
-
 // Out of memory or threads while a file decodes is a load failure with a message, never a crash or
 // a hang. Each child process caps its address space a little above what it uses, so that the
 // failure comes in starting the decoding threads (the first or a later one), in a worker's
@@ -530,12 +521,7 @@ TEST_F(CsvFile, RunningOutOfMemoryIsALoadFailure) {
     // Runs in the child: exits 0 when the load succeeded or failed with a message.
     const auto loadCapped = [&name](rlim_t megabytes) {
         alarm(30);  // a hang ends the child by SIGALRM
-        std::ifstream statm("/proc/self/statm");
-        long pages = 0;
-        statm >> pages;
-        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (megabytes << 20);
-        const rlimit cap{limit, limit};
-        setrlimit(RLIMIT_AS, &cap);
+        CapAddressSpace(megabytes);
         TCsv csv;
         const bool loaded = csv.LoadFromFile(name);
         std::_Exit(loaded || !csv.GetErrorMessage().isEmpty() ? 0 : 1);

@@ -1,10 +1,16 @@
 #include "text/ini/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "platform/Exception.h"
+#include "support/ChildLimits.h"
 #include "support/FileTest.h"
 #include "text/encoding/StringUtils.h"
 
@@ -220,6 +226,31 @@ TEST_F(IniFileTest, BytesThatAreNotUtf8ReadAsCp932) {
     EXPECT_EQ(ini.GetCodePage(), 932);
 }
 
+// A FIFO, a device or a folder where the file should be is refused at once with what it is, never
+// waited on or read without end. Each load runs in a child process that a hang ends by SIGALRM.
+TEST_F(IniFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(Path("fifo.ini")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.ini")));
+    ASSERT_TRUE(QDir(Folder()).mkdir("folder.ini"));
+    const auto loadInChild = [](const QString& file, const QString& kind) {
+        alarm(10);
+        CapAddressSpace(256);
+        try {
+            TMemIniFile ini;
+            ini.LoadFromFile(file);
+        } catch (const EInOutError& e) {
+            std::fputs(e.Message().toUtf8().constData(), stderr);
+            std::_Exit(e.Message().contains(file) && e.Message().contains(kind) ? 0 : 1);
+        }
+        std::_Exit(2);
+    };
+    testing::FLAGS_gtest_death_test_style = "fast";
+    for (const auto& [name, kind] :
+         {std::pair{"fifo.ini", u"名前付きパイプです。"_qs}, std::pair{"zero.ini", u"デバイスです。"_qs},
+          std::pair{"folder.ini", u"フォルダーです。"_qs}})
+        EXPECT_EXIT(loadInChild(Path(name), kind), testing::ExitedWithCode(0), "") << name;
+}
+
 TEST_F(IniFileTest, MissingFileAndFailedWrite) {
     TMemIniFile ini;
     ini.SetText("[S]\r\nK=V\r\n");
@@ -230,7 +261,6 @@ TEST_F(IniFileTest, MissingFileAndFailedWrite) {
     EXPECT_THROW(ini.SaveToFile(Path("no/such/folder/x.ini"), 65001, false), EInOutError);
     ASSERT_TRUE(QDir(Folder()).mkdir("folder.ini"));  // a folder where the file should go
     EXPECT_THROW(ini.SaveToFile(Path("folder.ini"), 65001, false), EInOutError);
-    EXPECT_THROW(ini.LoadFromFile(Path("folder.ini")), EInOutError);
 }
 
 }  // namespace
