@@ -2,7 +2,15 @@
 
 #include <unistd.h>
 
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+
+#include "platform/Exception.h"
+#include "support/TestFiles.h"
 
 void CapAddressSpace(rlim_t megabytes) {
 #ifndef PELMORA_SANITIZED
@@ -15,4 +23,23 @@ void CapAddressSpace(rlim_t megabytes) {
 #else
     (void)megabytes;
 #endif
+}
+
+void CapFileSize(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit cap{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &cap);
+}
+
+void SaveOutOfRoom(const QString& path, qint64 room, const std::function<void()>& save) {
+    const QByteArray old = ReadTestFile(path);
+    CapFileSize(rlim_t(old.size() + room));
+    try {
+        save();
+    } catch (const EInOutError& e) {
+        std::fputs(e.Message().toUtf8().constData(), stderr);
+        const bool named = e.Message().contains(path) && e.Message().endsWith(u'\n' + qt_error_string(EFBIG));
+        std::_Exit(named && ReadTestFile(path) == old ? 0 : 1);
+    }
+    std::_Exit(2);
 }

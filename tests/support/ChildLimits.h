@@ -2,6 +2,9 @@
 
 #include <sys/resource.h>
 
+#include <QString>
+#include <functional>
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define PELMORA_SANITIZED 1
 #elif defined(__has_feature)
@@ -15,3 +18,13 @@
 // in an allocation instead of taking the machine's memory. Under the sanitizers, whose allocators
 // do not survive a cap, it does nothing.
 void CapAddressSpace(rlim_t megabytes);
+
+// For the child process of a death test: a write past bytes fails with EFBIG, as a write to a full
+// disk fails with ENOSPC (SIGXFSZ, which would end the process, is ignored).
+void CapFileSize(rlim_t bytes);
+
+// For the child process of a death test: runs save with writes failing past room bytes beyond the
+// present size of the file at path (CapFileSize). Exits 0 when save raised EInOutError naming the
+// file and the system's reason (its message ends with the text of EFBIG) and the file kept its
+// bytes, 1 when it raised otherwise, 2 when it raised nothing. The message goes to standard error.
+[[noreturn]] void SaveOutOfRoom(const QString& path, qint64 room, const std::function<void()>& save);

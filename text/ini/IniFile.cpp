@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -199,13 +200,19 @@ QString WriteError(const QString& fileName, const QString& reason) {
     return QStringLiteral("ファイル \"%1\" に書き込めません。\n%2").arg(fileName, reason);
 }
 
-// The temporary file sits beside the target and replaces it only once fully written.
+// The temporary file sits beside the target and replaces it only once fully written. Unbuffered,
+// so that every byte is written here and a short write is seen: a buffered one fails only inside
+// commit(), which then still puts the cut file in place. Qt gives no reason for a short write
+// ("Unknown error"); the system's (a full disk, a file-size limit) is in errno.
 void WriteFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EInOutError(WriteError(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    errno = 0;
+    const qint64 written = file.write(bytes);
+    const int error = errno;
+    if (written != bytes.size()) {
+        const QString reason = error != 0 ? qt_error_string(error) : file.errorString();
         file.cancelWriting();
         throw EInOutError(WriteError(fileName, reason));
     }

@@ -158,6 +158,21 @@ TEST_F(ConfigFileTest, ASettingsFileThatIsAFifoOrADeviceGivesTheDefaultsAtOnce) 
         EXPECT_EXIT(loadInChild(file), testing::ExitedWithCode(0), "") << file.toStdString();
 }
 
+// Settings saved at exit onto a disk without room keep the old file and name the system's reason
+// (a file-size limit in a child process fails the write as a full disk does).
+TEST_F(ConfigFileTest, ASaveOutOfRoomKeepsTheOldFileAndNamesTheReason) {
+    const QString path = TConfigFile::GetConfigFileName();
+    TConfigFile c;
+    c.SaveToFile(path);
+    testing::FLAGS_gtest_death_test_style = "fast";
+    EXPECT_EXIT(SaveOutOfRoom(path, 1024,
+                              [&] {
+                                  c.AddProjectFileName(QString(4000, u'x'));
+                                  c.SaveToFile(path);
+                              }),
+                testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ConfigFileTest, SaveWritesEveryKeyInOrderIntoANewFile) {
     TConfigFile c;
     c.SetStartingRestoredFileName(QStringLiteral("/p/送信.PLMX"));

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/Exception.h"
+#include "support/ChildLimits.h"
 #include "support/FileTest.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
@@ -225,6 +226,22 @@ TEST_F(ProjectTest, FailuresLeaveTheProjectAsItWas) {
     EXPECT_THROW(project.SaveToFile(Path("folder.plmx")), EInOutError);
     EXPECT_TRUE(project.Equals(before));
     EXPECT_EQ(project.GetFileName(), Path("keep.plmx"));
+}
+
+// A save that runs out of room (a file-size limit in a child process, failing the write as a full
+// disk does) keeps the old file and names the system's reason.
+TEST_F(ProjectTest, ASaveOutOfRoomKeepsTheOldFileAndNamesTheReason) {
+    const QString path = Path("keep.plmx");
+    TProject project;
+    Fill(project, false);
+    project.SaveToFile(path);
+    testing::FLAGS_gtest_death_test_style = "fast";
+    EXPECT_EXIT(SaveOutOfRoom(path, 1024,
+                              [&] {
+                                  project.GetMailData()->SetBody(QString(4000, u'本'));
+                                  project.SaveToFile(path);
+                              }),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProjectTest, FileWithoutByteOrderMarkIsReadInTheSystemCodePage) {

@@ -251,6 +251,24 @@ TEST_F(IniFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
         EXPECT_EXIT(loadInChild(Path(name), kind), testing::ExitedWithCode(0), "") << name;
 }
 
+// A disk that fills during a save (here a file-size limit, which fails a write as a full disk does)
+// keeps the old file and names the system's reason, whether the text is small or large.
+TEST_F(IniFileTest, ASaveThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy) {
+    const QString path = Path("s.ini");
+    const QByteArray old = "[S]\r\nK=old\r\n";
+    WriteTestFile(path, old);
+    testing::FLAGS_gtest_death_test_style = "fast";
+    for (const qsizetype size : {2000, 100000}) {
+        const auto save = [&] {
+            TMemIniFile ini;
+            ini.WriteString("S", "K", QString(size, u'x'));
+            ini.SaveToFile(path, 65001, false);
+        };
+        EXPECT_EXIT(SaveOutOfRoom(path, 1024, save), testing::ExitedWithCode(0), "") << size;
+        EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{"s.ini"});  // no temporary left
+    }
+}
+
 TEST_F(IniFileTest, MissingFileAndFailedWrite) {
     TMemIniFile ini;
     ini.SetText("[S]\r\nK=V\r\n");
