@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "platform/Exception.h"
-#include "support/ChildLimits.h"
+#include "support/ProcessLimits.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"

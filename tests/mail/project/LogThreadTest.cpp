@@ -3,17 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <thread>
 
 #include <sys/file.h>
-#include <sys/resource.h>
 
 #include "mail/model/MailData.h"
 #include "mail/project/LogThread.h"
 #include "platform/Exception.h"
 #include "support/FileTest.h"
+#include "support/ProcessLimits.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -110,26 +109,6 @@ TEST_F(LogFileTest, WriteRaisesAfterThreeFailedAttempts) {
             << e.what();
     }
 }
-
-// A file size limit for this process: a write past it stops part-way, as on a full disk.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
-        const rlimit limit{bytes, FOld.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() { Lift(); }
-    void Lift() {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = SIG_DFL;
-};
 
 TEST_F(LogFileTest, ARecordWrittenOnlyInPartIsCutOffBeforeTheNextAttempt) {
     const QString file = Path("log.csv");

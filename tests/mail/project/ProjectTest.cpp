@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/Exception.h"
-#include "support/ChildLimits.h"
+#include "support/ProcessLimits.h"
 #include "support/FileTest.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"

@@ -13,7 +13,7 @@
 #include <future>
 
 #include "platform/Exception.h"
-#include "support/ChildLimits.h"
+#include "support/ProcessLimits.h"
 #include "support/FileTest.h"
 #include "text/csv/CsvFileReader.h"
 #include "text/csv/CsvReader.h"

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/Exception.h"
-#include "support/ChildLimits.h"
+#include "support/ProcessLimits.h"
 #include "support/FileTest.h"
 #include "text/encoding/StringUtils.h"
 

@@ -19,12 +19,24 @@
 // do not survive a cap, it does nothing.
 void CapAddressSpace(rlim_t megabytes);
 
-// For the child process of a death test: a write past bytes fails with EFBIG, as a write to a full
-// disk fails with ENOSPC (SIGXFSZ, which would end the process, is ignored).
-void CapFileSize(rlim_t bytes);
+// A file-size limit for this process while the object lives: a write past it stops part-way and
+// fails with EFBIG, as a write to a full disk fails with ENOSPC (SIGXFSZ, which would end the
+// process, is ignored meanwhile).
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes);
+    ~TFileSizeLimit();
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+    void Lift();
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int) = nullptr;
+};
 
 // For the child process of a death test: runs save with writes failing past room bytes beyond the
-// present size of the file at path (CapFileSize). Exits 0 when save raised EInOutError naming the
+// present size of the file at path (TFileSizeLimit). Exits 0 when save raised EInOutError naming the
 // file and the system's reason (its message ends with the text of EFBIG) and the file kept its
 // bytes, 1 when it raised otherwise, 2 when it raised nothing. The message goes to standard error.
 [[noreturn]] void SaveOutOfRoom(const QString& path, qint64 room, const std::function<void()>& save);

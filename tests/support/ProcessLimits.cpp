@@ -1,4 +1,4 @@
-#include "support/ChildLimits.h"
+#include "support/ProcessLimits.h"
 
 #include <unistd.h>
 
@@ -25,15 +25,25 @@ void CapAddressSpace(rlim_t megabytes) {
 #endif
 }
 
-void CapFileSize(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit cap{bytes, bytes};
-    setrlimit(RLIMIT_FSIZE, &cap);
+TFileSizeLimit::TFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, FOld.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+    Lift();
+}
+
+void TFileSizeLimit::Lift() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
 }
 
 void SaveOutOfRoom(const QString& path, qint64 room, const std::function<void()>& save) {
     const QByteArray old = ReadTestFile(path);
-    CapFileSize(rlim_t(old.size() + room));
+    const TFileSizeLimit limit(rlim_t(old.size() + room));
     try {
         save();
     } catch (const EInOutError& e) {
