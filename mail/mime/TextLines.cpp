@@ -1,34 +1,27 @@
 #include "mail/mime/TextLines.h"
 
-namespace {
-
-// Calls line(from, to) for each line of the text.
-template <typename F>
-void ForEachLine(const QString& text, F line) {
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        line(start, i);
-        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        line(start, size);
+QString TTextLines::ToCrLfLines(const QString& text) {
+    QString result = ToCrLf(text);
+    if (!result.isEmpty() && !result.endsWith(u"\r\n"))
+        result += u"\r\n";
+    return result;
 }
 
-}  // namespace
-
-QString TTextLines::ToCrLfLines(const QString& text) {
+QString TTextLines::ToCrLf(const QString& text) {
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
     QString result;
-    result.reserve(text.size() + 2);
-    ForEachLine(text, [&](qsizetype from, qsizetype to) {
-        result += QStringView(text).mid(from, to - from);
+    result.reserve(text.size() + text.size() / 16 + 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') {
+            result += c;
+            continue;
+        }
         result += u"\r\n";
-    });
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
     return result;
 }
 

@@ -9,6 +9,8 @@ public:
     // The lines of the text (split at CR LF, CR alone or LF alone; a line break at the very end starts
     // no other line) joined with CR LF, with CR LF after the last one too; an empty text stays empty.
     static QString ToCrLfLines(const QString& text);
+    // Every line break (CR LF, CR alone or LF alone) as CR LF; nothing added.
+    static QString ToCrLf(const QString& text);
 
     // The text without the characters up to U+0020 (blanks and control characters) at both ends, or at
     // its end.

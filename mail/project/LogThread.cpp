@@ -17,6 +17,7 @@
 
 #include <sys/file.h>
 
+#include "mail/mime/TextLines.h"
 #include "mail/model/MailData.h"
 #include "platform/Exception.h"
 #include "text/encoding/StringUtils.h"
@@ -37,6 +38,8 @@ QString SeparatorOf(const QString& format, const QString& fallback) {
     return fallback;
 }
 
+// A line break in a field is CR LF, as the records end: a cell's bare LF (the CSV reader drops
+// the CR) and a template's CR LF would otherwise mix in one file.
 QString CsvField(const QString& field) {
     const bool quote = std::any_of(field.cbegin(), field.cend(), [](QChar c) {
         return c == u'"' || c == u',' || (c.unicode() >= 0x01 && c.unicode() <= 0x20);
@@ -44,7 +47,7 @@ QString CsvField(const QString& field) {
     if (!quote) {
         return field;
     }
-    QString inner = field;
+    QString inner = TTextLines::ToCrLf(field);
     return QLatin1Char('"') + inner.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 

@@ -56,6 +56,9 @@ TEST(LogData, CsvLine) {
          "\"2024/05/06 07:08:09\",,,,,\"tab\there\",\"line 1\r\nline 2\""},
         {TLogData::Create(When, "", "", "", "", "件名", "\u0001"),
          "\"2024/05/06 07:08:09\",,,,,件名,\"\u0001\""},
+        // A cell's bare LF and a lone CR take the file's own line break.
+        {TLogData::Create(When, "", "", "", "", "a\rb", "cell\nline\r\ntemplate\n\nend\r"),
+         "\"2024/05/06 07:08:09\",,,,,\"a\r\nb\",\"cell\r\nline\r\ntemplate\r\n\r\nend\r\n\""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.data.CommaText(), c.line);
