@@ -14,8 +14,10 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <sys/file.h>
+#include <unistd.h>
 
 #include "mail/mime/TextLines.h"
 #include "mail/model/MailData.h"
@@ -70,21 +72,97 @@ std::mutex& AppendMutex() {
     return mutex;
 }
 
-TAppendResult AppendOnce(const QString& fileName, const QByteArray& bytes) {
+bool IsQuoteEnd(char c) {
+    return c == '"' || c == ',' || c == '\r' || c == '\n';
+}
+
+// A log read back from its end, byte by byte, as far as the start of its last record. A record
+// starts at the file's start, or after a CR LF with the date's opening quote and a character that
+// no quote inside a field (doubled) or closing one (a comma or a line end after it) can have after
+// it: such a start is certain, whatever the bodies hold. From a start, a CR LF ends a record when
+// the quotes before it are even; the last such end is where the whole records end.
+class TRecordTail {
+public:
+    // Takes the byte at pos, the one before the bytes taken so far; true at the last record's start.
+    bool Back(char b, qint64 pos) {
+        if (b == '\r' && FSeen >= 1 && FAfter[0] == '\n') {
+            if (FSeen >= 3 && FAfter[1] == '"' && !IsQuoteEnd(FAfter[2]))
+                return true;
+            if (FEnds[FQuotes % 2] < 0)
+                FEnds[FQuotes % 2] = pos + 2;
+        }
+        FQuotes += b == '"';
+        FAfter[2] = FAfter[1];
+        FAfter[1] = FAfter[0];
+        FAfter[0] = b;
+        ++FSeen;
+        return false;
+    }
+    // Where the whole records end, once read back to the last start (at start).
+    qint64 WholeEnd(qint64 start) const {
+        const qint64 end = FEnds[FQuotes % 2];
+        return end >= 0 ? end : start;
+    }
+
+private:
+    qint64 FQuotes = 0;          // in the bytes taken
+    qint64 FEnds[2] = {-1, -1};  // the last record end with an even and with an odd count after it
+    char FAfter[3] = {};         // the last three bytes taken
+    qint64 FSeen = 0;
+};
+
+// Where the whole records of the log end, reading back only over its last record. Nothing is cut
+// when the file cannot be read, or when what follows the last end is no start of a record (a file
+// this writer did not write).
+qint64 WholeRecordsEnd(int fd, qint64 size) {
+    constexpr qint64 BlockBytes = 64 << 10;
+    std::vector<char> block(size_t(std::min(size, BlockBytes)));
+    TRecordTail tail;
+    qint64 start = 0;
+    for (qint64 blockEnd = size; blockEnd > 0 && start == 0;) {
+        const qint64 blockStart = std::max<qint64>(blockEnd - BlockBytes, 0);
+        const qint64 n = blockEnd - blockStart;
+        if (::pread(fd, block.data(), size_t(n), blockStart) != n)
+            return size;
+        for (qint64 i = blockEnd - 1; i >= blockStart && start == 0; --i)
+            if (tail.Back(block[size_t(i - blockStart)], i))
+                start = i + 2;
+        blockEnd = blockStart;
+    }
+    const qint64 end = tail.WholeEnd(start);
+    char head[2] = {};
+    const ssize_t n = end < size ? ::pread(fd, head, 2, end) : 0;
+    const bool recordStart = n >= 1 && head[0] == '"' && (n == 1 || !IsQuoteEnd(head[1]));
+    return recordStart ? end : size;
+}
+
+TAppendResult AppendOnce(const QString& fileName, const QByteArray& bytes, const TLog::TNotice& notice) {
     const std::lock_guard turn(AppendMutex());
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!QDir().mkpath(folder)) {
         return {false, true, QStringLiteral("フォルダ「%1」を作成できません。").arg(folder)};
     }
     QFile file(fileName);
-    // Unbuffered: the line goes out in one write at the end of the file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    // Unbuffered: the line goes out in one write at the end of the file. Read too, for its end.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
         return {false, true, file.errorString()};
     }
     // A program that holds the file locks out this attempt, not the writer for good. Closing the
     // file releases the lock.
     if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
         return {false, true, ErrorText(errno, file)};
+    }
+    // A writer killed part-way through a record left it torn: the next record would be glued to it
+    // and lost to any CSV reader, so the fragment goes first.
+    const qint64 size = file.size();
+    const qint64 whole = WholeRecordsEnd(file.handle(), size);
+    if (whole < size) {
+        if (!file.resize(whole)) {
+            return {false, true, file.errorString()};
+        }
+        notice(QStringLiteral("送信ログ「%1」の末尾にあった書きかけの記録(%2バイト)を切り取りました。")
+                   .arg(fileName)
+                   .arg(size - whole));
     }
     const qint64 before = file.size();
     errno = 0;
@@ -128,9 +206,13 @@ QString TLogData::CommaText() const {
     return fields.join(QLatin1Char(','));
 }
 
-TLog::TLog(QString fileName, TPause pause) : FFileName(std::move(fileName)), FPause(std::move(pause)) {
+TLog::TLog(QString fileName, TPause pause, TNotice notice)
+    : FFileName(std::move(fileName)), FPause(std::move(pause)), FNotice(std::move(notice)) {
     if (!FPause) {
         FPause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    }
+    if (!FNotice) {
+        FNotice = [](const QString&) {};
     }
 }
 
@@ -141,7 +223,7 @@ void TLog::Write(const TLogData& logData) const {
         if (attempt > 1) {
             FPause(RetryDelayMs);
         }
-        const TAppendResult result = AppendOnce(FFileName, bytes);
+        const TAppendResult result = AppendOnce(FFileName, bytes, FNotice);
         if (result.Written) {
             return;
         }
@@ -166,6 +248,16 @@ bool TLogFailureList::IsEmpty() const {
 QStringList TLogFailureList::Take() {
     std::lock_guard lock(FMutex);
     return std::exchange(FMessages, {});
+}
+
+void TLogFailureList::AddNote(const QString& note) {
+    std::lock_guard lock(FMutex);
+    FNotes.append(note);
+}
+
+QStringList TLogFailureList::TakeNotes() {
+    std::lock_guard lock(FMutex);
+    return std::exchange(FNotes, {});
 }
 
 // Lives as long as the writer thread, which may outlast the handle.
@@ -240,7 +332,7 @@ private:
 };
 
 void TLogThread::TState::Execute() {
-    const TLog log(FFileName);
+    const TLog log(FFileName, {}, [this](const QString& note) { FFailures->AddNote(note); });
     std::unique_lock lock(FMutex);
     for (;;) {
         FWake.wait(lock, [this] { return !FQueue.empty() || FFinish; });

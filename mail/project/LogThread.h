@@ -41,32 +41,40 @@ public:
 
     // Waits between attempts; the default sleeps.
     using TPause = std::function<void(int ms)>;
+    // Told what the writer had to mend in the file, as a line for the protocol log.
+    using TNotice = std::function<void(const QString& note)>;
 
-    explicit TLog(QString fileName, TPause pause = {});
+    explicit TLog(QString fileName, TPause pause = {}, TNotice notice = {});
     // Creates missing folders and appends the line with CR LF in one write, up to three attempts
     // 100 ms apart; appends to a file take turns under a lock on it, and a file another program
     // holds locked fails the attempt. The line reaches the file whole or not at all: an attempt that
-    // writes only a part cuts the file back to its length before it. Raises EInOutError with the
-    // last reason when every attempt fails.
+    // writes only a part cuts the file back to its length before it, and a torn record that a writer
+    // killed part-way left at the end is cut off first (reading back only over the last record),
+    // with a notice. Raises EInOutError with the last reason when every attempt fails.
     void Write(const TLogData& logData) const;
 
 private:
     QString FFileName;
     TPause FPause;
+    TNotice FNotice;
 };
 
 // The messages of log records that could not be written, shared between the writers that report
-// into it and the window that shows them. Thread-safe.
+// into it and the window that shows them, and apart from them the notes of what the writers
+// mended in a file (no failure: the protocol log shows them). Thread-safe.
 class TLogFailureList {
 public:
     void Add(const QString& message);
     bool IsEmpty() const;
     // The messages so far, in order; the list is empty afterwards.
     QStringList Take();
+    void AddNote(const QString& note);
+    QStringList TakeNotes();
 
 private:
     mutable std::mutex FMutex;
     QStringList FMessages;
+    QStringList FNotes;
 };
 
 // A writer thread that appends queued records to one log file, in order. It starts with the

@@ -376,6 +376,8 @@ void TSendMailRun::WaitForLogWriters() {
 }
 
 void TSendMailRun::ReportLogFailures() {
+    for (const QString& note : FLogFailures->TakeNotes())
+        AddLog(note);
     const QStringList failures = FLogFailures->Take();
     for (const QString& failure : failures)
         AddErrorMessage(failure);

@@ -139,7 +139,8 @@ private:
     void StartLogWriters();
     void FinishLogWriters();
     void WaitForLogWriters();
-    // Reports the records the CSV send logs could not take.
+    // Reports the records the CSV send logs could not take, and puts what their writers mended in
+    // the files into the protocol log.
     void ReportLogFailures();
     const IMailData& Mail(int index) const { return *FMails[size_t(index)].second; }
 

@@ -135,6 +135,49 @@ TEST_F(LogFileTest, ARecordWrittenOnlyInPartIsCutOffBeforeTheNextAttempt) {
     EXPECT_EQ(content(), line("first") + line("second") + line("retried"));
 }
 
+// A writer killed part-way through a record (kill -9 during a large body) leaves a torn record
+// at the end: the next write cuts it off, with a notice, so that no record is glued to it. Every
+// cut of a record whose body holds quotes, commas, line breaks, a line that looks like a record's
+// start and a line break at its end is found; a whole file is never cut.
+TEST_F(LogFileTest, ATornRecordAtTheEndIsCutOffBeforeTheNextOne) {
+    const QString file = Path("log.csv");
+    const auto line = [](const TLogData& data) { return (data.CommaText() + "\r\n").toUtf8(); };
+    const QByteArray first = line(Record("first", "plain"));
+    const QByteArray torn =
+        line(Record("torn, \"quoted\"", "line 1\r\n\"2024/05/06 07:08:09\",x,y\r\n\"\r\n,\"\"\r\n本文\r\n"));
+    const QByteArray next = line(Record("next"));
+    for (qsizetype cut = 0; cut <= torn.size(); ++cut) {
+        for (const QByteArray& before : {QByteArray(), first}) {
+            WriteTestFile(file, before + torn.left(cut));
+            QStringList notices;
+            TLog(file, {}, [&](const QString& notice) { notices << notice; }).Write(Record("next"));
+            const bool whole = cut == 0 || cut == torn.size();
+            ASSERT_EQ(ReadTestFile(file), before + (whole ? torn.left(cut) : QByteArray()) + next)
+                << cut << " bytes of the torn record after " << before.size();
+            const QString notice =
+                u"送信ログ「%1」の末尾にあった書きかけの記録(%2バイト)を切り取りました。"_qs.arg(file).arg(
+                    cut);
+            EXPECT_EQ(notices, whole ? QStringList() : QStringList{notice}) << cut;
+        }
+    }
+}
+
+// Only the last record is read: a fragment that an older version glued into the middle of the file
+// does not make the whole end look torn. A file this writer did not write is left as it is.
+TEST_F(LogFileTest, OnlyTheLastRecordDecidesAndForeignFilesAreLeftAlone) {
+    const QString file = Path("log.csv");
+    const QByteArray glued = "\"2024/05/06 07:08:09\",a,b,,,s,\"open \"\"quote\r\nand" +
+                             (Record("glued").CommaText() + "\r\n").toUtf8();
+    for (const QByteArray& content : {glued + (Record("last").CommaText() + "\r\n").toUtf8(),
+                                      QByteArray("kept\nwithout CR"), QByteArray("x,\"y")}) {
+        WriteTestFile(file, content);
+        TLog(file, {}, [](const QString& notice) {
+            ADD_FAILURE() << notice.toStdString();
+        }).Write(Record("next"));
+        EXPECT_EQ(ReadTestFile(file), content + (Record("next").CommaText() + "\r\n").toUtf8());
+    }
+}
+
 TEST_F(LogFileTest, AFileLockedByAnotherProgramFailsTheAttemptsInsteadOfWaiting) {
     const QString file = Path("log.csv");
     WriteTestFile(file, "kept\r\n");
@@ -163,6 +206,20 @@ TEST_F(LogFileTest, WriterWritesEveryQueuedRecordInOrder) {
         EXPECT_TRUE(writer.GetFailures()->IsEmpty());
     }
     EXPECT_EQ(ReadTestFile(file), expected);
+}
+
+// What the writer mended reaches its list as a note for the protocol log, not as a failure.
+TEST_F(LogFileTest, AWriterReportsACutAsANote) {
+    const QString file = Path("log.csv");
+    WriteTestFile(file, "\"2024/05/06 07:08:09\",from@example.jp,to@example.jp,,,s,\"half a bo");
+    TLogThread writer(file);
+    writer.AddLogData(Record("next"));
+    writer.WaitFor();
+    EXPECT_EQ(ReadTestFile(file), (Record("next").CommaText() + "\r\n").toUtf8());
+    EXPECT_TRUE(writer.GetFailures()->IsEmpty());
+    const QStringList notes = writer.GetFailures()->TakeNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains(file));
 }
 
 TEST_F(LogFileTest, FinishingAnEmptyQueueEndsTheWriter) {

@@ -813,6 +813,29 @@ TEST_F(SendMailRunLogs, EveryRecordIsWrittenBeforeTheRunIsFinished) {
     EXPECT_EQ(run.GetErrorMessages(), QStringList{Failed(PermanentText)});
 }
 
+// A record torn by a run that was killed is cut off before this run's first record, and the
+// protocol log says so; nothing failed.
+TEST_F(SendMailRunLogs, ATornRecordOfAKilledRunIsCutOffInTheProtocolLog) {
+    FSettings.SetLogAutoSaveDir(FDir.path());
+    const QString file = FSettings.GetMailLogFileName(QDateTime::currentDateTime(), "SUCCESS");
+    QFile torn(file);
+    ASSERT_TRUE(torn.open(QIODevice::WriteOnly));
+    torn.write("\"2024/05/06 07:08:09\",a@example.jp,b@example.jp,,,s,\"a body cut\r\nshort");
+    torn.close();
+    TSendMailRun run(FSender, FHost, FScheduler, FSettings, false);
+    run.Setup(Mails(2), *FProject, 10, 999);
+    FHost.FAnswers = {TModalResult::Ok};
+    run.Start();
+    ASSERT_TRUE(FScheduler.Run(run));
+    const QStringList lines = Lines("SUCCESS");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(u'"') && lines[0].contains("m0@example.jp")) << lines[0].toStdString();
+    EXPECT_TRUE(FHost.FLog.contains(
+        u"送信ログ「%1」の末尾にあった書きかけの記録(70バイト)を切り取りました。"_qs.arg(file)))
+        << FHost.FLog.join(u'\n').toStdString();
+    EXPECT_TRUE(run.IsSendSucceeded());
+}
+
 TEST_F(SendMailRunLogs, RecordsThatCannotBeWrittenAreReported) {
     QFile blocker(FDir.filePath("not-a-folder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
