@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "text/encoding/Cp932Decoder.h"
+#include "text/encoding/HalfWidthKana.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ constexpr int CellsPerRow = 94;
 constexpr uchar Esc = 0x1B;
 constexpr uchar ShiftOut = 0x0E;
 constexpr uchar ShiftIn = 0x0F;
-constexpr char16_t HalfWidthFirst = 0xFF61;
-constexpr char16_t HalfWidthLast = 0xFF9F;
 
 char16_t JisCharacter(uchar row, uchar cell) {
     uchar lead = uchar(((row - 0x21) >> 1) + 0x81);
@@ -54,32 +53,12 @@ struct TJisTable {
         // ASCII and half-width katakana are written in sets of their own: a run of JIS X 0208 ends
         // at them by this table alone.
         std::fill(FromUnicode.begin(), FromUnicode.begin() + 0x80, 0);
-        std::fill(FromUnicode.begin() + HalfWidthFirst, FromUnicode.begin() + HalfWidthLast + 1, 0);
+        std::fill(FromUnicode.begin() + FirstHalfWidthKana, FromUnicode.begin() + LastHalfWidthKana + 1, 0);
     }
 };
 
 const TJisTable& JisTable() {
     static const TJisTable table;
-    return table;
-}
-
-char16_t FullWidthKatakana(char16_t c) {
-    const char16_t full = QChar(c).decomposition().at(0).unicode();
-    // The voiced sound marks decompose to combining marks; JIS X 0208 has the spacing ones.
-    if (full == 0x3099)
-        return 0x309B;
-    if (full == 0x309A)
-        return 0x309C;
-    return full;
-}
-
-const std::array<char16_t, HalfWidthLast - HalfWidthFirst + 1>& FullWidthKatakanaTable() {
-    static const auto table = [] {
-        std::array<char16_t, HalfWidthLast - HalfWidthFirst + 1> t{};
-        for (size_t i = 0; i < t.size(); ++i)
-            t[i] = FullWidthKatakana(char16_t(HalfWidthFirst + i));
-        return t;
-    }();
     return table;
 }
 
@@ -130,7 +109,7 @@ public:
     }
     void HalfWidthKatakana(char16_t c) {
         Reserve(1);
-        const char b = char(c - HalfWidthFirst + 0x21);
+        const char b = char(c - FirstHalfWidthKana + 0x21);
         if (FCodePage == 50222) {
             if (!FShifted)
                 *FPos++ = char(ShiftOut);
@@ -200,7 +179,7 @@ QByteArray Iso2022JpEncode(QStringView text, quint16 codePage) {
             i = writer.AsciiRun(p, i, n);
             continue;
         }
-        if (c < HalfWidthFirst || c > HalfWidthLast) {
+        if (!IsHalfWidthKana(c)) {
             if (const qsizetype end = writer.KanjiRun(p, i, n, fromUnicode); end > i) {
                 i = end;
                 continue;
@@ -210,7 +189,10 @@ QByteArray Iso2022JpEncode(QStringView text, quint16 codePage) {
             ++i;
             continue;
         } else {
-            c = FullWidthKatakanaTable()[c - HalfWidthFirst];
+            // Full-width, a sound mark composed with its kana: readers show a spacing mark apart.
+            qsizetype taken = 0;
+            c = FullWidthKana(p + i, p + n, taken);
+            i += taken - 1;
         }
         if (c < 0x80) {
             writer.Ascii(char(c));
@@ -267,7 +249,7 @@ void TIso2022JpDecoder::Byte(uchar b, QString& out) {
     if (b < 0x21 || b == 0x7F || b >= 0x80) {
         FlushLead(out);
         if (b >= 0xA1 && b <= 0xDF)
-            out += QChar(char16_t(HalfWidthFirst + b - 0xA1));
+            out += QChar(char16_t(FirstHalfWidthKana + b - 0xA1));
         else
             out += QChar(b < 0x80 ? char16_t(b) : ReplacementChar);
         return;
@@ -277,7 +259,7 @@ void TIso2022JpDecoder::Byte(uchar b, QString& out) {
             out += QChar(b);
             return;
         case TMode::Kana:
-            out += QChar(b <= 0x5F ? char16_t(HalfWidthFirst + b - 0x21) : ReplacementChar);
+            out += QChar(b <= 0x5F ? char16_t(FirstHalfWidthKana + b - 0x21) : ReplacementChar);
             return;
         case TMode::Jis0208:
         case TMode::Jis0212:

@@ -262,9 +262,9 @@ TEST(IdCoderHeader, DecodesAddressNames) {
 TEST(IdCoderHeader, Iso2022JpCoderIsAskedFirst) {
     const TIdHeaderCoder* coder = THeaderCoderRegistry::Instance().Find(u"iso-2022-jp"_qs);
     ASSERT_NE(coder, nullptr);
-    // Half-width katakana go out full-width, sound marks as the body writes them (RFC 1468 has no
-    // SO/SI); the SO/SI form of saved messages still reads.
-    EXPECT_EQ(coder->Encode(Jis, u"ｱｲｶﾞ"_qs), QByteArray("\x1B$B%\x22%\x24%+!+\x1B(B"));
+    // Half-width katakana go out full-width, a sound mark composed with its kana as the body writes
+    // them (RFC 1468 has no SO/SI); the SO/SI form of saved messages still reads.
+    EXPECT_EQ(coder->Encode(Jis, u"ｱｲｶﾞ"_qs), QByteArray("\x1B$B%\x22%\x24%,\x1B(B"));
     EXPECT_EQ(coder->Decode(Jis, QByteArray("\x0E\x31\x32\x0F")), u"ｱｲ"_qs);
     EXPECT_EQ(coder->Decode(Jis, QByteArray("\x1B$B%F%9%H\x1B(B")), u"テスト"_qs);
     EXPECT_EQ(THeaderCoderRegistry::Instance().Find(u"X-NO-SUCH"_qs), nullptr);

@@ -182,24 +182,37 @@ TEST_F(SmtpPeers, PythonReadsSubjectNamesBodyAndAttachment) {
     }
 }
 
-// Half-width katakana in ISO-2022-JP headers go out in their full-width forms, sound marks as the
-// body writes them: readers show the SO/SI form as ASCII garbage.
-TEST_F(SmtpPeers, HalfWidthKatakanaInIso2022JpHeadersReadRight) {
+// Half-width katakana in ISO-2022-JP headers and bodies go out in their full-width forms (readers
+// show the SO/SI form as ASCII garbage), a kana and its sound mark as the one composed character
+// where there is one; a mark with nothing to compose with stays a spacing mark. A subject long
+// enough to be split into several encoded words reads back the same.
+TEST_F(SmtpPeers, HalfWidthKatakanaInIso2022JpMailsReadRight) {
     const auto peer = StartPeer({}, 0);
     IMailDataPtr mail = EMail::CreateMailData();
     mail->SetFrom(
         EMail::CreateMailAddressPair(QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"), QStringLiteral("yamada@example.jp")));
     mail->AddRecipients(QStringLiteral("ｽｽﾞｷ"), QStringLiteral("suzuki@example.jp"));
-    mail->SetSubject(QStringLiteral("ｾﾐﾅｰのご案内 ﾃｽﾄ"));
-    mail->SetBody(QStringLiteral("ｶﾀｶﾅ\r\n"));
+    const QString longSubject = QStringLiteral("ｶﾞｷﾞ ﾊﾟﾋﾟ ") + QString(u"ｱｶﾞ"_qs).repeated(200);
+    mail->SetSubject(longSubject);
+    mail->SetBody(QStringLiteral("ｶﾀｶﾅ ｶﾞｷﾞ ﾊﾟﾋﾟ ｳﾞｧｲｵﾘﾝ ｱﾞﾜﾞ ﾟ\r\n"));
     mail->AddAttached(EMail::CreateMailDataAttached(FAttachment, QStringLiteral("ｼﾘｮｳ.bin")));
     FSender.Connect();
     FSender.Send(*mail, 50220);
+    // The subject as it came, folded lines and all: more than one encoded word.
+    QFile eml(FSpoolPath + "/1.eml");
+    ASSERT_TRUE(eml.open(QIODevice::ReadOnly));
+    const QByteArray raw = eml.readAll();
+    const qsizetype from = raw.indexOf("\r\nSubject:") + 2;
+    qsizetype to = from;
+    while ((to = raw.indexOf("\r\n", to)) >= 0 && (raw[to + 2] == ' ' || raw[to + 2] == '\t'))
+        to += 2;
+    EXPECT_GT(raw.mid(from, to - from).count("=?ISO-2022-JP?B?"), 1);
     const QJsonObject received = ParseMail(FSpoolPath + "/1.eml");
-    EXPECT_EQ(received["subject"].toString(), QStringLiteral("セミナーのご案内 テスト"));
-    EXPECT_EQ(received["from"].toArray(), QJsonArray({QJsonArray{"ヤマタ゛ タロウ", "yamada@example.jp"}}));
-    EXPECT_EQ(received["to"].toArray(), QJsonArray({QJsonArray{"スス゛キ", "suzuki@example.jp"}}));
-    EXPECT_EQ(received["body"].toString(), QStringLiteral("カタカナ\n"));
+    EXPECT_EQ(received["subject"].toString(),
+              QStringLiteral("ガギ パピ ") + QString(u"アガ"_qs).repeated(200));
+    EXPECT_EQ(received["from"].toArray(), QJsonArray({QJsonArray{"ヤマダ タロウ", "yamada@example.jp"}}));
+    EXPECT_EQ(received["to"].toArray(), QJsonArray({QJsonArray{"スズキ", "suzuki@example.jp"}}));
+    EXPECT_EQ(received["body"].toString(), QStringLiteral("カタカナ ガギ パピ ヴァイオリン ア゛ワ゛ ゜\n"));
     EXPECT_EQ(received["attachments"].toArray().at(0)["filename"].toString(), QStringLiteral("シリョウ.bin"));
     EXPECT_EQ(received["defects"].toArray(), QJsonArray());
 }

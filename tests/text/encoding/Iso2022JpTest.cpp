@@ -21,7 +21,12 @@ TEST(Iso2022Jp, HalfWidthKatakanaAsEachCodePageWritesIt) {
         QByteArray bytes;
     } cases[] = {
         {50220, u"ｱ"_qs, "\x1B$B\x25\x22\x1B(B"},
-        {50220, u"ｶﾞ"_qs, "\x1B$B\x25\x2B\x21\x2B\x1B(B"},
+        // Full-width, a kana and its sound mark as the one composed character where there is one
+        // (ガ パ ヴ); a mark with nothing to compose with as the spacing mark (ア゛ ワ゛ カ゜ ゛).
+        {50220, u"ｶﾞﾊﾟｳﾞ"_qs, "\x1B$B\x25\x2C\x25\x51\x25\x74\x1B(B"},
+        {50220, u"ｱﾞﾜﾞｶﾟﾞ"_qs, "\x1B$B\x25\x22\x21\x2B\x25\x6F\x21\x2B\x25\x2B\x21\x2C\x21\x2B\x1B(B"},
+        {50220, u"ｶﾞﾞA"_qs, "\x1B$B\x25\x2C\x21\x2B\x1B(BA"},
+        {50222, u"ｶﾞ"_qs, "\x0E\x36\x5E\x0F"},
         {50221, u"ｱｲ"_qs, "\x1B(I\x31\x32\x1B(B"},
         {50222, u"ｱｲ"_qs, "\x0E\x31\x32\x0F"},
         {50222, u"日ｱ日"_qs, "\x1B$B\x46\x7C\x0E\x31\x0F\x46\x7C\x1B(B"},
