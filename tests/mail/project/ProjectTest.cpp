@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "platform/Exception.h"
-#include "support/ProcessLimits.h"
 #include "support/FileTest.h"
+#include "support/ProcessLimits.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "text/encoding/StringUtils.h"

@@ -13,8 +13,8 @@
 #include <future>
 
 #include "platform/Exception.h"
-#include "support/ProcessLimits.h"
 #include "support/FileTest.h"
+#include "support/ProcessLimits.h"
 #include "text/csv/CsvFileReader.h"
 #include "text/csv/CsvReader.h"
 #include "text/encoding/CodePage.h"

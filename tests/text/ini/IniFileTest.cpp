@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "platform/Exception.h"
-#include "support/ProcessLimits.h"
 #include "support/FileTest.h"
+#include "support/ProcessLimits.h"
 #include "text/encoding/StringUtils.h"
 
 namespace {
