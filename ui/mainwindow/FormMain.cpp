@@ -358,8 +358,9 @@ void TFormMain::ConnectControls() {
     BindToAction(ui.BtnCsvExtractionCancel, ActionCsvExtractionCancel);
     BindToAction(ui.BtnMailPreview, ActionMailPreview);
     BindToAction(ui.BtnMailSend, ActionMailSend);
-    BindToAction(ui.BtnConfigSmtp, ActionConfigSmtp);
-    ui.BtnConfigSmtp->setIcon(ActionConfigSmtp->icon());
+    // Its glyph alone, as the tool bar's buttons: it takes no letter from the action's caption, whose
+    // letter is the 設定 menu's.
+    ui.BtnConfigSmtp->setDefaultAction(ActionConfigSmtp);
     ui.BtnConfigSmtp->setToolButtonStyle(Qt::ToolButtonIconOnly);
     SetHint(ui.BtnConfigSmtp, QStringLiteral("メールサーバー設定画面を表示します。"));
     SetHint(ui.EditCsvPath,

@@ -1,0 +1,165 @@
+// The main window driven by the keyboard alone: the menus' letters against every other mnemonic of
+// the window, and the letters pressed on both pages.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+#include "mail/project/ConfigFile.h"
+#include "mail/project/Project.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedXdgHome.h"
+#include "support/TestFiles.h"
+#include "support/ui/TestUiServices.h"
+#include "support/ui/WindowTest.h"
+#include "text/csv/GlobalCsv.h"
+#include "ui/grid/CsvGrid.h"
+#include "ui/mainwindow/FormMain.h"
+#include "ui/template/DataModuleTagEdit.h"
+
+namespace {
+
+class FormMainKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TConfigFile::Clear();
+        FForm = std::make_unique<TFormMain>(QStringList{});
+        ASSERT_TRUE(WaitUntil([&] { return FForm->isVisible(); }));
+        FForm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    }
+    void TearDown() override {
+        FForm.reset();
+        TGlobalCsv::GetInstance().SetCsv(nullptr);
+        TConfigFile::Clear();
+    }
+
+    template <class T>
+    T& Get(const char* name) const {
+        T* control = Control<T>(*FForm, name);
+        if (control == nullptr)
+            throw std::runtime_error(name);
+        return *control;
+    }
+    // A key as the keyboard delivers it: to the open menu, else to the focused control.
+    static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (target == nullptr)
+            target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+    static QString FocusName() {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr ? focus->objectName() : QString();
+    }
+    // The menu bar's menus by their letters.
+    QMap<QKeySequence, QMenu*> Menus() const {
+        QMap<QKeySequence, QMenu*> menus;
+        for (QAction* action : Get<QMenuBar>("MainMenu1").actions())
+            menus.insert(QKeySequence::mnemonic(action->text()), action->menu());
+        return menus;
+    }
+
+    ScopedXdgHome FHome;
+    TTestUiServices FServices;
+    TDataModuleTagEdit FTagEdit;
+    std::unique_ptr<TFormMain> FForm;
+};
+
+// Qt cycles among controls that share a letter instead of acting, so a letter may serve one
+// control of the window only, and never one of a menu's.
+TEST_F(FormMainKeysTest, EveryMnemonicOfTheWindowIsItsOwnAndNoneIsAMenus) {
+    const QMap<QKeySequence, QMenu*> menus = Menus();
+    ASSERT_EQ(menus.size(), 4);
+    QMap<QKeySequence, QString> owners;
+    const auto claim = [&](const QString& text, const QString& owner) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (key.isEmpty())
+            return;
+        EXPECT_FALSE(menus.contains(key))
+            << owner.toStdString() << " takes the letter of a menu: " << text.toStdString();
+        EXPECT_FALSE(owners.contains(key))
+            << owner.toStdString() << " and " << owners.value(key).toStdString() << " share "
+            << key.toString().toStdString();
+        owners.insert(key, owner);
+    };
+    for (const QLabel* label : FForm->findChildren<QLabel*>())
+        if (label->buddy() != nullptr)
+            claim(label->text(), label->objectName());
+    for (const QAbstractButton* button : FForm->findChildren<QAbstractButton*>())
+        claim(button->text(), button->objectName());
+    for (const QGroupBox* box : FForm->findChildren<QGroupBox*>())
+        claim(box->title(), box->objectName());
+    for (const QTabBar* tabs : FForm->findChildren<QTabBar*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            claim(tabs->tabText(i), tabs->tabText(i));
+    // The fields that lost the menus' letters.
+    EXPECT_EQ(Get<QLabel>("LabelFromName").text(), QStringLiteral("差出人(From)の名前(&O)"));
+    EXPECT_EQ(Get<QLabel>("LabelSubject").text(), QStringLiteral("件名(Subjec)(&J)"));
+    EXPECT_EQ(owners.value(QKeySequence(Qt::ALT | Qt::Key_J)), QStringLiteral("LabelSubject"));
+}
+
+TEST_F(FormMainKeysTest, AMenusLetterOpensItsMenuFromEveryPageAndTypesNothing) {
+    auto& pages = Get<QTabWidget>("PageControl1");
+    auto& path = Get<QLineEdit>("EditCsvPath");
+    auto& subject = Get<QLineEdit>("EditSubject");
+    path.setText(QStringLiteral("/data/会員.csv"));
+    subject.setText(QStringLiteral("ご案内"));
+    const struct {
+        int FPage;
+        QLineEdit* FField;
+    } pageCases[] = {{0, &path}, {1, &subject}};
+    for (const auto& page : pageCases) {
+        pages.setCurrentIndex(page.FPage);
+        page.FField->setFocus();
+        const QString text = page.FField->text();
+        const QMap<QKeySequence, QMenu*> menus = Menus();
+        for (auto menu = menus.begin(); menu != menus.end(); ++menu) {
+            SCOPED_TRACE(menu.key().toString().toStdString() + " on page " + std::to_string(page.FPage));
+            Press(menu.key()[0].key(), Qt::AltModifier);
+            EXPECT_EQ(QApplication::activePopupWidget(), menu.value());
+            Press(Qt::Key_Escape);
+            ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+            EXPECT_EQ(page.FField->text(), text);
+        }
+    }
+
+    // Alt+S, C on the mail page: 設定 > 環境設定, and the subject stays as it was.
+    subject.setFocus();
+    FServices.AnswerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    Press(Qt::Key_S, Qt::AltModifier);
+    Press(Qt::Key_C);
+    EXPECT_EQ(FServices.Dialogs, QStringList{QStringLiteral("TFormConfigEnv")});
+    EXPECT_EQ(subject.text(), QStringLiteral("ご案内"));
+    // Alt+F leaves the sender's name alone: the first Escape closes the menu, the second leaves the
+    // menu bar, and typing goes on where it stood.
+    auto& fromName = Get<QLineEdit>("EditFromName");
+    fromName.setText(QStringLiteral("事務局"));
+    fromName.setFocus();
+    Press(Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), &Get<QMenu>("MenuFile"));
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_X);
+    EXPECT_EQ(fromName.text(), QStringLiteral("事務局x"));
+    // The fields' own letters still reach them.
+    Press(Qt::Key_J, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &subject);
+    Press(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &fromName);
+}
+
+}  // namespace
