@@ -1,5 +1,6 @@
 #include "ui/grid/CsvGrid.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -100,6 +101,14 @@ bool TCsvGrid::MouseDown(Qt::MouseButton, int col, int row) {
         return false;
     ToggleRowChecked(row);
     return true;
+}
+
+void TCsvGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && GetCsvRow(Row()) >= 0) {
+        ToggleRowChecked(Row());
+        return;
+    }
+    TDrawGrid::keyPressEvent(event);
 }
 
 void TCsvGrid::DrawCheckBox(QPainter& painter, const QRect& content, bool checked) const {

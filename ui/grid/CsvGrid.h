@@ -43,6 +43,8 @@ public:
 protected:
     int FixedColWidth(int col) const override;
     bool MouseDown(Qt::MouseButton button, int col, int row) override;
+    // Space checks or unchecks the current row, as a press on its check box does.
+    void keyPressEvent(QKeyEvent* event) override;
     // The check box of column 0.
     void DrawCheckBox(QPainter& painter, const QRect& content, bool checked) const;
 

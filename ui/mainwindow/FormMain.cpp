@@ -340,6 +340,8 @@ void TFormMain::CreateGrid() {
     FCsvGrid = new TCsvGrid(FUi->PanelCsvGrid);
     FCsvGrid->setObjectName(QStringLiteral("CsvGrid"));
     FUi->PanelCsvGrid->layout()->addWidget(FCsvGrid);
+    // Made after the layout's tab order: the grid comes after the view filter above it.
+    QWidget::setTabOrder(FUi->ComboBoxViewRowType, FCsvGrid);
     SetHint(FCsvGrid, QStringLiteral("CSVデータ|CSVデータ"));
     FCsvGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FCsvGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {

@@ -1,5 +1,5 @@
 // The main window driven by the keyboard alone: the menus' letters against every other mnemonic of
-// the window, and the letters pressed on both pages.
+// the window, the letters pressed on both pages, and the CSV grid reached and used by keys.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -160,6 +160,46 @@ TEST_F(FormMainKeysTest, AMenusLetterOpensItsMenuFromEveryPageAndTypesNothing) {
     EXPECT_EQ(QApplication::focusWidget(), &subject);
     Press(Qt::Key_O, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), &fromName);
+}
+
+TEST_F(FormMainKeysTest, TabReachesTheGridAfterTheViewFilterAndItsKeysMoveCheckAndCopy) {
+    const QString csv = FHome.Path("members.csv");
+    WriteTestFile(csv, "番号,氏名\r\n1,山田 太郎\r\n2,鈴木 花子\r\n3,佐藤 次郎\r\n");
+    ASSERT_TRUE(FForm->LoadCsvFile(csv, false));
+    auto& grid = Get<TCsvGrid>("CsvGrid");
+    grid.SetAllChecked(false);
+    Get<QLineEdit>("EditCsvPath").setFocus();
+    QStringList chain{FocusName()};
+    for (int i = 0; i < 4; ++i) {
+        Press(Qt::Key_Tab);
+        chain << FocusName();
+    }
+    EXPECT_EQ(chain, (QStringList{"EditCsvPath", "BtnCsvOpen", "CheckBoxCsvFirstLine", "ComboBoxViewRowType",
+                                  "CsvGrid"}));
+
+    // Down twice and Right once from the first data cell: the second column of CSV row 2.
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(grid.GetCsvRow(grid.Row()), 2);
+    EXPECT_EQ(grid.Col(), grid.FixedCols() + 1);
+    Press(Qt::Key_Space);
+    EXPECT_EQ(grid.GetCheckedRows(), QList<int>{2});
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Space);
+    EXPECT_EQ(grid.GetCheckedRows(), QList<int>{1});
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(FServices.Clipboard, QStringLiteral("鈴木 花子"));
+    EXPECT_EQ(Get<QStatusBar>("StatusBar1").currentMessage(),
+              QStringLiteral("セルの値をクリップボードにコピーしました。"));
+
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), QStringLiteral("BtnMailPreview"));
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(FocusName(), QStringLiteral("CsvGrid"));
+    SaveScreenshot(*FForm, QStringLiteral("TFormMain_GridFocused"));
 }
 
 }  // namespace
