@@ -24,6 +24,7 @@ void TFormSendMailAddressList::SetAddressText(const QString& text) {
     FUi->MailAddressEditor->setRowCount(0);
     for (const IMailAddressPairPtr& pair : MailData::ToMailAddressList(text))
         FUi->MailAddressEditor->AppendRow(pair->GetName(), pair->GetAddress());
+    FUi->MailAddressEditor->OfferRow();
 }
 
 QString TFormSendMailAddressList::GetAddressText() const {

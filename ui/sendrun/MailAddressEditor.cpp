@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 constexpr int NameColumn = 0;
@@ -34,6 +35,13 @@ QString TMailAddressEditor::Address(int row) const {
     return cell != nullptr ? cell->text() : QString();
 }
 
+void TMailAddressEditor::OfferRow() {
+    if (rowCount() == 0)
+        InsertEmptyRow(0);
+    else if (currentRow() < 0)
+        setCurrentCell(0, NameColumn);
+}
+
 bool TMailAddressEditor::CanAddRow() const {
     return currentRow() >= 0 && !Address(currentRow()).isEmpty();
 }
@@ -43,6 +51,16 @@ void TMailAddressEditor::InsertEmptyRow(int at) {
     setItem(at, NameColumn, new QTableWidgetItem());
     setItem(at, AddressColumn, new QTableWidgetItem());
     setCurrentCell(at, currentColumn() < 0 ? NameColumn : currentColumn());
+}
+
+void TMailAddressEditor::DeleteCurrentRow() {
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const int column = std::max(currentColumn(), 0);
+    removeRow(row);
+    OfferRow();
+    setCurrentCell(std::min(row, rowCount() - 1), column);
 }
 
 void TMailAddressEditor::keyPressEvent(QKeyEvent* event) {
@@ -57,6 +75,11 @@ void TMailAddressEditor::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Insert && CanAddRow()) {
         InsertEmptyRow(currentRow());
+        return;
+    }
+    if (event->key() == Qt::Key_Delete &&
+        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ControlModifier)) {
+        DeleteCurrentRow();
         return;
     }
     QTableWidget::keyPressEvent(event);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -28,6 +29,29 @@
 
 namespace {
 
+// A dialog over an active window counts as active to Qt's own wait before it has the focus.
+void ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+}
+// Keys and text as the keyboard delivers them: to the focused control.
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+}
+void Type(const QString& text) {
+    for (const QChar c : text) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+}
+// Enter in a cell's editor: the table takes the text once the editor has closed.
+void Commit(const QWidget& table) {
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &table; }));
+}
+
 class FormSendMailTestTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -46,6 +70,14 @@ protected:
         FMail->AddHeader(QStringLiteral("X-Campaign"), QStringLiteral("spring"));
     }
     void TearDown() override { TConfigFile::Clear(); }
+    // The project's selected server: this machine at that port.
+    void SelectServer(int port) {
+        auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用"));
+        server->SetSmtpServer(QStringLiteral("localhost"));
+        server->SetSmtpServerPort(port);
+        FProject.GetNamedMailServerConfigList().Add(std::move(server));
+        FProject.GetNamedMailServerConfigList().SetItemIndex(0);
+    }
 
     ScopedXdgHome FHome;
     TTestUiServices FServices;
@@ -108,42 +140,103 @@ TEST_F(FormSendMailTestTest, AttachmentsAreEditedWithoutTagsAndDeletedOnYes) {
     EXPECT_FALSE(Control<QAction>(window, "ActionAttachedDelete")->isEnabled());
 }
 
-TEST_F(FormSendMailTestTest, TheAddressTableDropsRowsWithoutAnAddressAndAddsRowsByKey) {
+TEST_F(FormSendMailTestTest, EnterInAFieldSendsNothing) {
+    SelectServer(25);
+    TConfigFile::GetInstance().SetSendMailConfirmDialog(false);
+    TFormSendMailTest window(nullptr);
+    window.SetProject(FProject);
+    window.SetMailData(*FMail);
+    ShowActive(window);
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+    // Any send would run the send-run window, which the services were not told to expect.
+    for (const char* field : {"EditFrom", "EditTo", "EditCc", "EditBcc", "EditSubject"}) {
+        Control<QLineEdit>(window, field)->setFocus();
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    EXPECT_TRUE(FServices.Dialogs.isEmpty());
+    EXPECT_TRUE(FServices.Messages.isEmpty());
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(FormSendMailTestTest, AnEmptyAddressListOffersARowToTypeInto) {
+    TFormSendMailTest window(nullptr);
+    window.SetProject(FProject);
+    window.SetMailData(*FMail);
+    ShowActive(window);
+    Control<QLineEdit>(window, "EditSubject")->setFocus();
+    FServices.AnswerDialog([](QDialog& dialog) {
+        auto* editor = Control<TMailAddressEditor>(dialog, "MailAddressEditor");
+        EXPECT_EQ(editor->rowCount(), 1);
+        ShowActive(dialog);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        Type(QStringLiteral("Keiri"));
+        Key(Qt::Key_Tab);
+        Type(QStringLiteral("keiri@example.jp"));
+        Commit(*editor);
+        SaveScreenshot(dialog, QStringLiteral("TFormSendMailAddressList_Cc"));
+        // OK is the address dialog's default button.
+        Key(Qt::Key_Return);
+        return dialog.result();
+    });
+    // The button's letter clicks it once its press has been shown.
+    Key(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return !FServices.Dialogs.isEmpty(); }));
+    EXPECT_EQ(FServices.Dialogs, QStringList{QStringLiteral("TFormSendMailAddressList")});
+    EXPECT_EQ(Control<QLineEdit>(window, "EditCc")->text(), QStringLiteral("Keiri <keiri@example.jp>"));
+}
+
+TEST_F(FormSendMailTestTest, TheAddressTableAddsAndRemovesRowsByKeyAndDropsRowsWithoutAnAddress) {
     TFormSendMailAddressList dialog(nullptr);
     dialog.SetAddressText(QStringLiteral("山田 太郎 <yamada@example.jp>, suzuki@example.jp"));
     auto* editor = Control<TMailAddressEditor>(dialog, "MailAddressEditor");
     ASSERT_EQ(editor->rowCount(), 2);
     EXPECT_EQ(editor->Name(0), QStringLiteral("山田 太郎"));
-    dialog.show();
-    editor->setFocus();
-    editor->setCurrentCell(0, 0);
-    QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+    ShowActive(dialog);
+    EXPECT_EQ(editor->currentRow(), 0);
+    Key(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(editor->currentRow(), 1);
-    QTest::keyClick(editor, Qt::Key_Down);
+    Key(Qt::Key_Down);
     ASSERT_EQ(editor->rowCount(), 3);
     EXPECT_EQ(editor->currentRow(), 2);
     // The new row has no address: Down and Insert add nothing more.
-    QTest::keyClick(editor, Qt::Key_Down);
-    QTest::keyClick(editor, Qt::Key_Insert);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Insert);
     EXPECT_EQ(editor->rowCount(), 3);
-    editor->item(2, 0)->setText(QStringLiteral("名前だけ"));
-    editor->setCurrentCell(0, 1);
-    QTest::keyClick(editor, Qt::Key_Insert);
+    Type(QStringLiteral("Name only"));
+    Commit(*editor);
+    // Insert on a row with an address puts the empty row in its place.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Insert);
     ASSERT_EQ(editor->rowCount(), 4);
-    editor->item(0, 1)->setText(QStringLiteral("first@example.jp"));
+    EXPECT_EQ(editor->currentRow(), 0);
+    Type(QStringLiteral("first@example.jp"));
+    Commit(*editor);
     SaveScreenshot(dialog);
     EXPECT_EQ(dialog.GetAddressText(),
               QStringLiteral("first@example.jp, \"山田 太郎\" <yamada@example.jp>, suzuki@example.jp"));
+
+    // Delete and Ctrl+Delete remove the current row; the last one leaves an empty row to type into.
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(dialog.GetAddressText(), QStringLiteral("first@example.jp, suzuki@example.jp"));
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(editor->rowCount(), 1);
+    EXPECT_EQ(dialog.GetAddressText(), QString());
+    Type(QStringLiteral("again@example.jp"));
+    Commit(*editor);
+    EXPECT_EQ(dialog.GetAddressText(), QStringLiteral("again@example.jp"));
 }
 
 TEST_F(FormSendMailTestTest, TheEditedMailGoesOutWithoutTheTemplatesExtraHeaders) {
     QTemporaryDir spool;
     TPeer peer({PeerScript(QStringLiteral("smtp_peer.py")), QStringLiteral("--spool"), spool.path()});
-    auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用"));
-    server->SetSmtpServer(QStringLiteral("localhost"));
-    server->SetSmtpServerPort(peer.Port());
-    FProject.GetNamedMailServerConfigList().Add(std::move(server));
-    FProject.GetNamedMailServerConfigList().SetItemIndex(0);
+    SelectServer(peer.Port());
     TConfigFile::GetInstance().SetSendMailConfirmDialog(true);
 
     TFormSendMailTest window(nullptr);
