@@ -8,10 +8,11 @@
 #include "ui/common/ActionButton.h"
 #include "ui/common/FontAdapter.h"
 #include "ui/common/Hints.h"
+#include "ui/common/MailBodyEdit.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/common/UiServices.h"
-#include "ui/sendrun/FormSendMailAddressList.h"
 #include "ui/sendrun/FormSendMail.h"
+#include "ui/sendrun/FormSendMailAddressList.h"
 #include "ui/servers/FormConfigSmtpList.h"
 #include "ui/template/FormConfigMailAttachedEdit.h"
 #include "ui_FormSendMailTest.h"
@@ -96,7 +97,7 @@ void TFormSendMailTest::SetMailData(const IMailData& mail) {
     FUi->EditTo->setText(mail.GetRecipientsText());
     FUi->EditCc->setText(mail.GetCcText());
     FUi->EditBcc->setText(mail.GetBccText());
-    FUi->MemoBody->setPlainText(mail.GetBody());
+    TMailBodyEdit::SetBody(*FUi->MemoBody, mail.GetBody());
     FUi->ListViewAttached->clear();
     for (const IMailDataAttachedPtr& attached : mail.GetAttached())
         AddAttachedRow(attached);
@@ -170,7 +171,7 @@ IMailDataPtr TFormSendMailTest::BuildMail() const {
     mail->SetRecipientsText(FUi->EditTo->text());
     mail->SetCcText(FUi->EditCc->text());
     mail->SetBccText(FUi->EditBcc->text());
-    mail->SetBody(FUi->MemoBody->toPlainText());
+    mail->SetBody(TMailBodyEdit::GetBody(*FUi->MemoBody));
     for (int row = 0; row < FUi->ListViewAttached->topLevelItemCount(); ++row)
         mail->AddAttached(GetAttached(row));
     return mail;

@@ -2,6 +2,7 @@
 
 #include "mail/project/ImportEMailInfo.h"
 #include "ui/common/Hints.h"
+#include "ui/common/MailBodyEdit.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/common/UiServices.h"
 #include "ui/template/FormConfigMailAttached.h"
@@ -11,24 +12,6 @@
 #include "ui/template/MailHeaderRows.h"
 #include "ui/template/TagEditAdapter.h"
 #include "ui_FrameConfigMail.h"
-
-namespace {
-
-// The body as the edit holds it (one block per line) and as the template holds it (CR LF).
-QString ToEditLines(const QString& body) {
-    QString lines = body;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines.replace(u'\r', u'\n');
-    return lines;
-}
-
-QString FromEditBlocks(const QString& rawText) {
-    QString body = rawText;
-    body.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return body;
-}
-
-}  // namespace
 
 TFrameConfigMail::TFrameConfigMail(QWidget* owner)
     : QWidget(owner), FUi(std::make_unique<Ui::TFrameConfigMail>()) {
@@ -86,7 +69,7 @@ void TFrameConfigMail::SetMailData(const IMailData& mail) {
     FAttached = mail.GetAttached();
     FHeader = mail.GetHeader();
     FUi->EditSubject->setText(mail.GetSubject());
-    FUi->EditBody->setPlainText(ToEditLines(mail.GetBody()));
+    TMailBodyEdit::SetBody(*FUi->EditBody, mail.GetBody());
     UpdateButtonCaptions();
 }
 
@@ -99,8 +82,7 @@ void TFrameConfigMail::GetMailData(IMailData& mail) const {
     mail.SetAttached(FAttached);
     mail.SetHeader(FHeader);
     mail.SetSubject(FUi->EditSubject->text());
-    // The raw text: the plain one would turn no-break spaces into blanks.
-    mail.SetBody(FromEditBlocks(FUi->EditBody->document()->toRawText()));
+    mail.SetBody(TMailBodyEdit::GetBody(*FUi->EditBody));
 }
 
 void TFrameConfigMail::Validate() const {
@@ -136,7 +118,7 @@ void TFrameConfigMail::ApplyImportEMailInfo(const TImportEMailInfo& info) {
     if (info.UseSubject)
         FUi->EditSubject->setText(info.Subject);
     if (info.UseBody)
-        FUi->EditBody->setPlainText(ToEditLines(info.Body));
+        TMailBodyEdit::SetBody(*FUi->EditBody, info.Body);
     if (info.UseFrom) {
         FUi->EditFromName->setText(info.GetFromName());
         FUi->EditFromAddress->setText(info.GetFromAddress());

@@ -238,10 +238,19 @@ TEST_F(FormSendMailTestTest, TheEditedMailGoesOutWithoutTheTemplatesExtraHeaders
     TPeer peer({PeerScript(QStringLiteral("smtp_peer.py")), QStringLiteral("--spool"), spool.path()});
     SelectServer(peer.Port());
     TConfigFile::GetInstance().SetSendMailConfirmDialog(true);
+    FProject.SetCodePageIndex(1);
+    FMail->SetBody(QStringLiteral("山田 太郎\u00a0様\r\n説明会のご案内です。\r\n"));
 
     TFormSendMailTest window(nullptr);
     window.SetProject(FProject);
     window.SetMailData(*FMail);
+    ShowActive(window);
+    // A line typed at the end, its break with Shift+Enter.
+    Control<QPlainTextEdit>(window, "MemoBody")->setFocus();
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Type(QStringLiteral("PS"));
+    Key(Qt::Key_Return, Qt::ShiftModifier);
+    Type(QStringLiteral("end"));
     Control<QLineEdit>(window, "EditTo")->setText(QStringLiteral("テスト担当 <tester@example.jp>"));
     Control<QLineEdit>(window, "EditSubject")->setText(QStringLiteral("【テスト】説明会"));
     FServices.AnswerMessage(TModalResult::Ok);  // the confirmation
@@ -254,15 +263,16 @@ TEST_F(FormSendMailTestTest, TheEditedMailGoesOutWithoutTheTemplatesExtraHeaders
         run.close();
         return int(QDialog::Accepted);
     });
-    Control<QAction>(window, "ActionMailSend")->trigger();
+    Key(Qt::Key_F5);
     EXPECT_EQ(FServices.Messages[0].Text, QStringLiteral("メールを送信します。"));
 
     const QJsonObject mail = ParseMail(spool.filePath(QStringLiteral("1.eml")));
     EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), QStringLiteral("【テスト】説明会"));
     EXPECT_EQ(mail.value(QStringLiteral("to")).toArray(),
               (QJsonArray{QJsonArray{QStringLiteral("テスト担当"), QStringLiteral("tester@example.jp")}}));
+    // The body as the window holds it: the no-break space kept, every line break a line end.
     EXPECT_EQ(mail.value(QStringLiteral("body")).toString(),
-              QStringLiteral("山田 太郎 様\n説明会のご案内です。\n"));
+              QStringLiteral("山田 太郎\u00a0様\n説明会のご案内です。\nPS\nend"));
     ASSERT_EQ(mail.value(QStringLiteral("attachments")).toArray().size(), 1);
     EXPECT_EQ(mail.value(QStringLiteral("attachments"))
                   .toArray()[0]

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QTreeView>
@@ -78,6 +79,16 @@ TEST_F(TemplateFrame, ATemplateComesBackAsItWasShown) {
     headersOnly->AddHeader("Precedence", "bulk");
     FFrame.SetMailData(*headersOnly);
     EXPECT_EQ(Captions(), (QStringList{"CC", "BCC", "添付ファイル(&A)", "ヘッダ(&M)*"}));
+}
+
+TEST_F(TemplateFrame, ALineBreakTypedWithShiftEnterEndsALineOfTheBody) {
+    FFrame.SetMailData(*FullTemplate());
+    auto& body = *Control<QPlainTextEdit>(FFrame, "EditBody");
+    body.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&body, "PS");
+    QTest::keyClick(&body, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&body, "end");
+    EXPECT_EQ(Read()->GetBody(), "<#p col=\"A\">様\r\n\r\n\u00a0本文です。\u3000\r\nPS\r\nend");
 }
 
 TEST_F(TemplateFrame, TabFollowsTheControlsFromTopToBottom) {
