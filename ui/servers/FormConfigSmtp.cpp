@@ -29,6 +29,25 @@ void AlignLabels(const QList<QLabel*>& top, const QList<QLabel*>& indented, int 
         label->setMinimumWidth(width - indent);
 }
 
+// The right-hand column of every grid as wide as the widest of them, and the fields' column taking
+// the rest: the fields of the server and of both panels then have one left edge and one width.
+void AlignFieldColumns(const QList<QGridLayout*>& grids) {
+    constexpr int FieldColumn = 1;
+    constexpr int RightColumn = 2;
+    int width = 0;
+    for (const QGridLayout* grid : grids)
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            if (column == RightColumn && columnSpan == 1)
+                width = std::max(width, grid->itemAt(i)->sizeHint().width());
+        }
+    for (QGridLayout* grid : grids) {
+        grid->setColumnMinimumWidth(RightColumn, width);
+        grid->setColumnStretch(FieldColumn, 1);
+    }
+}
+
 void ShowPassword(QLineEdit* edit, bool show) {
     edit->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
 }
@@ -44,6 +63,7 @@ TFormConfigSmtp::TFormConfigSmtp(QWidget* owner)
                 {FUi->LabelSmtpUserId, FUi->LabelSmtpPassowrd, FUi->LabelPop, FUi->LabelPopUserID,
                  FUi->LabelPopUserPassword, FUi->LabelPopBeforeSmtpTime},
                 FUi->LayoutSmtpAuth->contentsMargins().left());
+    AlignFieldColumns({FUi->LayoutServer, FUi->LayoutSmtpAuth, FUi->LayoutPopBeforeSmtp});
     // Host names and numbers: no input method.
     FUi->EditSmtp->setAttribute(Qt::WA_InputMethodEnabled, false);
     FUi->EditPopBeforeSmtpTime->setAttribute(Qt::WA_InputMethodEnabled, false);

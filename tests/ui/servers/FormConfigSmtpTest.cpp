@@ -230,3 +230,31 @@ TEST(FormConfigSmtpTest, EscapeCancels) {
 }
 
 }  // namespace
+
+TEST(FormConfigSmtpTest, TheUserAndPasswordBoxesOfBothServersLineUp) {
+    TTestUiServices services;
+    TFormConfigSmtp form(nullptr);
+    SaveScreenshot(form);
+    const auto bounds = [&](const char* name) {
+        const QWidget* control = Control<QWidget>(form, name);
+        return QRect(control->mapTo(&form, QPoint(0, 0)), control->size());
+    };
+    const struct {
+        const char* FSmtp;
+        const char* FPop;
+    } pairs[] = {
+        {"EditSmtp", "EditPop"},
+        {"EditSmtpUserId", "EditPopUserID"},
+        {"EditSmtpPassowrd", "EditPopUserPassword"},
+        {"CheckBoxSmtpPassowrdShow", "CheckBoxPopUserPasswordShow"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.FSmtp);
+        EXPECT_EQ(bounds(pair.FSmtp).left(), bounds(pair.FPop).left());
+        EXPECT_EQ(bounds(pair.FSmtp).width(), bounds(pair.FPop).width());
+    }
+    // The show-password boxes stand right of their fields and keep their whole caption.
+    const QCheckBox* show = Control<QCheckBox>(form, "CheckBoxPopUserPasswordShow");
+    EXPECT_GT(bounds("CheckBoxPopUserPasswordShow").left(), bounds("EditPopUserPassword").right());
+    EXPECT_GE(show->width(), show->sizeHint().width());
+}
