@@ -78,29 +78,60 @@ TModalResult ResultOf(int button) {
     }
 }
 
-// Qt's own dialog, never the platform's: tests and every desktop see the same one.
+// The folder of the last file a picker gave; empty before the first.
+QString& LastFolder() {
+    static QString folder;
+    return folder;
+}
+
+// An absolute path that exists: the folder itself, or the folder of the file it names.
+QString ExistingFolderOf(const QString& path, bool isFolder) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isAbsolute())
+        return QString();
+    if (info.isDir())
+        return info.absoluteFilePath();
+    return !isFolder && info.dir().exists() ? info.absolutePath() : QString();
+}
+
+QString StartFolder(const QString& initialFolder, const QString& fileName) {
+    for (const QString& folder : {ExistingFolderOf(initialFolder, true), ExistingFolderOf(fileName, false),
+                                  ExistingFolderOf(LastFolder(), true)})
+        if (!folder.isEmpty())
+            return folder;
+    return QDir::homePath();
+}
+
+// Qt's own dialog, never the platform's: tests and every desktop see the same one. Each type shows
+// its name alone, as the windows give it; Qt would add the masks in parentheses.
 void Prepare(QFileDialog& dialog, const TFileDialogRequest& request) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = ToQtNameFilters(request.Filter);
     dialog.setNameFilters(filters);
     if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(request.FilterIndex - 1));
     if (!request.DefaultExt.isEmpty())
         dialog.setDefaultSuffix(request.DefaultExt);
-    const QFileInfo initial(request.FileName);
-    if (QFileInfo(request.InitialFolder).isDir())
-        dialog.setDirectory(request.InitialFolder);
-    else if (initial.isAbsolute() && initial.dir().exists())
-        dialog.setDirectory(initial.dir());
+    dialog.setDirectory(request.InitialFolder);
     if (!request.FileName.isEmpty())
-        dialog.selectFile(initial.fileName());
+        dialog.selectFile(QFileInfo(request.FileName).fileName());
+}
+
+// The type chosen, by the name the dialog shows for it.
+int FilterIndexOf(const QString& filter, const QString& shown) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        if (parts.at(i).simplified() == shown)
+            return int(i / 2) + 1;
+    return 0;
 }
 
 bool Finish(QFileDialog& dialog, TFileDialogRequest& request) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     request.FileName = dialog.selectedFiles().constFirst();
-    request.FilterIndex = int(ToQtNameFilters(request.Filter).indexOf(dialog.selectedNameFilter())) + 1;
+    request.FilterIndex = FilterIndexOf(request.Filter, dialog.selectedNameFilter());
     return true;
 }
 
@@ -133,7 +164,40 @@ bool TQtUiServices::OpenUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-bool TQtUiServices::SelectDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) {
+void TFileDialogRequest::StartAt(const QString& path) {
+    // A relative name is the working folder's, which is no folder to start in.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isAbsolute())
+        return;
+    if (info.dir().exists())
+        InitialFolder = info.absolutePath();
+    if (info.isFile())
+        FileName = info.absoluteFilePath();
+}
+
+bool IUiServices::SelectDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) {
+    TSelectDirectoryRequest started = request;
+    started.InitialFolder = StartFolder(request.InitialFolder, QString());
+    return PickDirectory(owner, started, folder);
+}
+
+bool IUiServices::GetOpenFileName(QWidget* owner, TFileDialogRequest& request) {
+    return PickFile(owner, request, &IUiServices::PickOpenFileName);
+}
+
+bool IUiServices::GetSaveFileName(QWidget* owner, TFileDialogRequest& request) {
+    return PickFile(owner, request, &IUiServices::PickSaveFileName);
+}
+
+bool IUiServices::PickFile(QWidget* owner, TFileDialogRequest& request, TFilePicker picker) {
+    request.InitialFolder = StartFolder(request.InitialFolder, request.FileName);
+    if (!(this->*picker)(owner, request))
+        return false;
+    LastFolder() = QFileInfo(request.FileName).absolutePath();
+    return true;
+}
+
+bool TQtUiServices::PickDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) {
     QFileDialog dialog(owner, request.Title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
@@ -143,8 +207,7 @@ bool TQtUiServices::SelectDirectory(QWidget* owner, const TSelectDirectoryReques
     for (const TFileDialogFileType& type : request.FileTypes)
         filters.append(QStringLiteral("%1 (%2)").arg(type.DisplayName, type.FileMask));
     dialog.setNameFilters(filters);
-    if (QFileInfo(request.InitialFolder).isDir())
-        dialog.setDirectory(request.InitialFolder);
+    dialog.setDirectory(request.InitialFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     folder = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
@@ -164,7 +227,7 @@ int TQtUiServices::ExecDialog(QDialog& dialog) {
     return dialog.exec();
 }
 
-bool TQtUiServices::GetOpenFileName(QWidget* owner, TFileDialogRequest& request) {
+bool TQtUiServices::PickOpenFileName(QWidget* owner, TFileDialogRequest& request) {
     QFileDialog dialog(owner, request.Title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -172,7 +235,7 @@ bool TQtUiServices::GetOpenFileName(QWidget* owner, TFileDialogRequest& request)
     return Finish(dialog, request);
 }
 
-bool TQtUiServices::GetSaveFileName(QWidget* owner, TFileDialogRequest& request) {
+bool TQtUiServices::PickSaveFileName(QWidget* owner, TFileDialogRequest& request) {
     QFileDialog dialog(owner, request.Title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -30,7 +30,7 @@ struct TSelectDirectoryRequest {
 };
 
 // What a file picker shows. Filter is in the "name|mask;mask|name|mask" form of the windows' Parts;
-// "*.*" stands for every file.
+// "*.*" stands for every file. The picker shows each name alone and matches the masks in either case.
 struct TFileDialogRequest {
     QString Title;
     QString Filter;
@@ -39,6 +39,10 @@ struct TFileDialogRequest {
     QString FileName;
     QString DefaultExt;
     bool OverwritePrompt = true;  // save dialogs only
+
+    // For the file a field names: its folder, when that exists, is the folder to start in, and the
+    // file, when it exists, the one proposed; a relative name gives neither.
+    void StartAt(const QString& path);
 };
 
 // The kinds and button sets of message boxes, and what the user answered.
@@ -51,16 +55,21 @@ enum class TModalResult { None, Ok, Cancel, Yes, No };
 // UiServices(), so tests install their own answers.
 class IUiServices : public IDocumentOpener {
 public:
+    // The pickers start in the folder the request names (InitialFolder, else the folder of
+    // FileName) when it is an absolute path that exists, else in the folder of the last file picked,
+    // else in the home folder: never in the program's working folder. The pickers of the services
+    // see that folder as the request's InitialFolder.
+    //
     // Lets the user pick a folder; true with the folder when the user confirms.
-    virtual bool SelectDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) = 0;
+    bool SelectDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder);
+    // File pickers; true with the chosen file (and the 1-based filter index) when confirmed.
+    bool GetOpenFileName(QWidget* owner, TFileDialogRequest& request);
+    bool GetSaveFileName(QWidget* owner, TFileDialogRequest& request);
     // A message box; the answer is the button pressed (Cancel when closed).
     virtual TModalResult MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type,
                                     TMsgDlgButtons buttons) = 0;
     // Runs a dialog modally; its QDialog::DialogCode.
     virtual int ExecDialog(QDialog& dialog) = 0;
-    // File pickers; true with the chosen file (and the 1-based filter index) when confirmed.
-    virtual bool GetOpenFileName(QWidget* owner, TFileDialogRequest& request) = 0;
-    virtual bool GetSaveFileName(QWidget* owner, TFileDialogRequest& request) = 0;
     // The font picker; true with the font when confirmed.
     virtual bool ChooseFont(QWidget* owner, QFont& font) = 0;
     // Help at a topic number.
@@ -69,6 +78,16 @@ public:
     // The exit status, 0 when not waited for, -1 when it could not start.
     virtual int StartProcess(const QString& program, const QStringList& arguments, bool wait) = 0;
     virtual void SetClipboardText(const QString& text) = 0;
+
+protected:
+    // The pickers themselves, the folder to start in settled.
+    virtual bool PickDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) = 0;
+    virtual bool PickOpenFileName(QWidget* owner, TFileDialogRequest& request) = 0;
+    virtual bool PickSaveFileName(QWidget* owner, TFileDialogRequest& request) = 0;
+
+private:
+    using TFilePicker = bool (IUiServices::*)(QWidget*, TFileDialogRequest&);
+    bool PickFile(QWidget* owner, TFileDialogRequest& request, TFilePicker picker);
 };
 
 // The desktop's own services.
@@ -76,16 +95,18 @@ class TQtUiServices : public IUiServices {
 public:
     bool OpenPath(const QString& path) override;
     bool OpenUrl(const QUrl& url) override;
-    bool SelectDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) override;
     TModalResult MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type,
                             TMsgDlgButtons buttons) override;
     int ExecDialog(QDialog& dialog) override;
-    bool GetOpenFileName(QWidget* owner, TFileDialogRequest& request) override;
-    bool GetSaveFileName(QWidget* owner, TFileDialogRequest& request) override;
     bool ChooseFont(QWidget* owner, QFont& font) override;
     void ShowHelp(QWidget* owner, int topic) override;
     int StartProcess(const QString& program, const QStringList& arguments, bool wait) override;
     void SetClipboardText(const QString& text) override;
+
+protected:
+    bool PickDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) override;
+    bool PickOpenFileName(QWidget* owner, TFileDialogRequest& request) override;
+    bool PickSaveFileName(QWidget* owner, TFileDialogRequest& request) override;
 };
 
 // "name|mask;mask|..." as Qt's name filters ("name (mask mask)"); "*.*" becomes "*".

@@ -246,8 +246,8 @@ void TFormConfigEnv::ActionExecOkExecute() {
 
 void TFormConfigEnv::ActionLogAutoSaveDirChangeExecute() {
     QString folder;
-    if (SelectDirectory(this, QStringLiteral("ログ保存フォルダを選択して下さい。"), QString(), QString(),
-                        folder))
+    if (SelectDirectory(this, QStringLiteral("ログ保存フォルダを選択して下さい。"), QString(),
+                        FUi->EditLogAutoSaveDir->text(), folder))
         FUi->EditLogAutoSaveDir->setText(folder);
 }
 

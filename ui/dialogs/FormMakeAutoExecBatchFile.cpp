@@ -1,7 +1,5 @@
 #include "ui/dialogs/FormMakeAutoExecBatchFile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStyle>
 
 #include "mail/project/AutoExecFile.h"
@@ -45,11 +43,7 @@ void TFormMakeAutoExecBatchFile::SetFileNames(const QString& projectFile, const 
 }
 
 void TFormMakeAutoExecBatchFile::PrepareOpenDialog(TFileDialogRequest& request, const QString& path) {
-    const QFileInfo info(path);
-    if (!path.isEmpty() && info.absoluteDir().exists())
-        request.InitialFolder = info.absolutePath();
-    if (info.isFile())
-        request.FileName = info.absoluteFilePath();
+    request.StartAt(path);
 }
 
 void TFormMakeAutoExecBatchFile::Browse(QLineEdit* edit, const QString& defaultExt, const QString& filter) {

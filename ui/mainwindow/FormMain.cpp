@@ -631,11 +631,7 @@ void TFormMain::ActionFileOpenExecute() {
     TFileDialogRequest request;
     request.Filter = TMainWindowRules::ProjectFileFilter();
     request.DefaultExt = QStringLiteral("PLMX");
-    const QString current = FProject->GetFileName();
-    if (FileExists(current)) {
-        request.InitialFolder = QFileInfo(current).absolutePath();
-        request.FileName = current;
-    }
+    request.StartAt(FProject->GetFileName());
     if (UiServices().GetOpenFileName(this, request))
         LoadProjectFile(request.FileName);
 }
@@ -652,11 +648,7 @@ void TFormMain::ActionFileSaveAsExecute() {
     request.Filter = TMainWindowRules::ProjectFileFilter();
     request.DefaultExt = QStringLiteral("PLMX");
     request.OverwritePrompt = true;
-    const QString current = FProject->GetFileName();
-    if (FileExists(current)) {
-        request.InitialFolder = QFileInfo(current).absolutePath();
-        request.FileName = current;
-    }
+    request.StartAt(FProject->GetFileName());
     if (UiServices().GetSaveFileName(this, request) && SaveProjectFile(request.FileName))
         UpdateCaption(FProject->GetFileName());
 }
@@ -699,11 +691,7 @@ void TFormMain::ActionCsvOpenExecute() {
     TFileDialogRequest request;
     request.Filter = TMainWindowRules::CsvFileFilter();
     request.DefaultExt = QStringLiteral("CSV");
-    const QString current = FUi->EditCsvPath->text();
-    if (QFileInfo(QFileInfo(current).absolutePath()).isDir() && !current.isEmpty())
-        request.InitialFolder = QFileInfo(current).absolutePath();
-    if (FileExists(current))
-        request.FileName = current;
+    request.StartAt(FUi->EditCsvPath->text());
     if (UiServices().GetOpenFileName(this, request))
         LoadCsvFile(request.FileName, true);
 }

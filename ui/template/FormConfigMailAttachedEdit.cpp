@@ -74,6 +74,7 @@ bool TFormConfigMailAttachedEdit::BtnOkClick() {
 void TFormConfigMailAttachedEdit::SpeedButton1Click() {
     TFileDialogRequest request;
     request.Filter = OpenDialogFilter;
+    request.StartAt(FUi->EditPath->text());
     if (!UiServices().GetOpenFileName(this, request))
         return;
     FUi->EditPath->setText(request.FileName);

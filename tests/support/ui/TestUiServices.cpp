@@ -52,7 +52,7 @@ bool TTestUiServices::OpenUrl(const QUrl& url) {
     return true;
 }
 
-bool TTestUiServices::SelectDirectory(QWidget*, const TSelectDirectoryRequest& request, QString& folder) {
+bool TTestUiServices::PickDirectory(QWidget*, const TSelectDirectoryRequest& request, QString& folder) {
     FolderRequests.append(request);
     if (FFolderAnswers.empty()) {
         ADD_FAILURE() << "unexpected folder picker: " << request.Title.toStdString();
@@ -105,11 +105,11 @@ bool TTestUiServices::AnswerFile(std::deque<TFileAnswer>& answers, TFileDialogRe
     return true;
 }
 
-bool TTestUiServices::GetOpenFileName(QWidget*, TFileDialogRequest& request) {
+bool TTestUiServices::PickOpenFileName(QWidget*, TFileDialogRequest& request) {
     return AnswerFile(FOpenAnswers, request, "open");
 }
 
-bool TTestUiServices::GetSaveFileName(QWidget*, TFileDialogRequest& request) {
+bool TTestUiServices::PickSaveFileName(QWidget*, TFileDialogRequest& request) {
     return AnswerFile(FSaveAnswers, request, "save");
 }
 

@@ -53,16 +53,19 @@ public:
 
     bool OpenPath(const QString& path) override;
     bool OpenUrl(const QUrl& url) override;
-    bool SelectDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) override;
     TModalResult MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type,
                             TMsgDlgButtons buttons) override;
     int ExecDialog(QDialog& dialog) override;
-    bool GetOpenFileName(QWidget* owner, TFileDialogRequest& request) override;
-    bool GetSaveFileName(QWidget* owner, TFileDialogRequest& request) override;
     bool ChooseFont(QWidget* owner, QFont& font) override;
     void ShowHelp(QWidget* owner, int topic) override;
     int StartProcess(const QString& program, const QStringList& arguments, bool wait) override;
     void SetClipboardText(const QString& text) override;
+
+protected:
+    // The requests are recorded with the folder to start in settled.
+    bool PickDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) override;
+    bool PickOpenFileName(QWidget* owner, TFileDialogRequest& request) override;
+    bool PickSaveFileName(QWidget* owner, TFileDialogRequest& request) override;
 
 private:
     struct TFileAnswer {

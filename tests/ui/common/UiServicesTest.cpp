@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QObject>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include "support/QtPrinters.h"
+#include "support/ui/TestUiServices.h"
 
 namespace {
 
@@ -56,6 +62,39 @@ TEST_F(UiServicesTest, ScopeInstallsOtherServices) {
         EXPECT_EQ(&UiServices(), &other);
     }
     EXPECT_EQ(&UiServices(), before);
+}
+
+// Every picker starts in the folder its request names, else where the last file was picked, else
+// at home; the program's working folder is never where a picker opens.
+TEST(UiServicesPickerTest, StartsInTheNamedFolderElseTheLastOneElseAtHome) {
+    QTemporaryDir named, last, working;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    TTestUiServices services;
+
+    TFileDialogRequest open;
+    open.FileName = named.filePath(QStringLiteral("まだない.csv"));
+    services.AnswerOpenFile(last.filePath(QStringLiteral("会員.csv")));
+    ASSERT_TRUE(UiServices().GetOpenFileName(nullptr, open));
+    TFileDialogRequest save;
+    save.FileName = QStringLiteral("送信済み.csv");  // a bare name: the working folder's
+    services.AnswerSaveFile(QString());
+    EXPECT_FALSE(UiServices().GetSaveFileName(nullptr, save));
+    QString folder;
+    services.AnswerFolder(QString());
+    EXPECT_FALSE(UiServices().SelectDirectory(nullptr, {}, folder));
+    ASSERT_TRUE(last.remove());
+    TFileDialogRequest afterwards;
+    services.AnswerOpenFile(QString());
+    EXPECT_FALSE(UiServices().GetOpenFileName(nullptr, afterwards));
+
+    ASSERT_EQ(services.FileRequests.size(), 3);
+    EXPECT_EQ(services.FileRequests[0].InitialFolder, named.path());
+    EXPECT_EQ(services.FileRequests[1].InitialFolder, last.path());
+    EXPECT_EQ(services.FileRequests[1].FileName, QStringLiteral("送信済み.csv"));
+    EXPECT_EQ(services.FolderRequests.value(0).InitialFolder, last.path());
+    EXPECT_EQ(services.FileRequests[2].InitialFolder, QDir::homePath());
 }
 
 }  // namespace

@@ -3,13 +3,19 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <stdexcept>
 
 #include "platform/Exception.h"
+#include "support/TestFiles.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
 #include "ui/common/Hints.h"
@@ -104,18 +110,49 @@ TEST(WindowFoundationTest, DesktopMessageBoxSpeaksJapaneseAndShowsTextPlain) {
     EXPECT_TRUE(buttons.contains(QStringLiteral("キャンセル"))) << buttons.toStdString();
 }
 
-TEST(WindowFoundationTest, DesktopFilePickerIsQtsOwnWithTheRequestedFilter) {
+// What the user sees in Qt's own dialog: each type's name once, as the window gives it, and the
+// files of either case that its mask names.
+TEST(WindowFoundationTest, DesktopFilePickerShowsEachTypeOnceAndMatchesBothCases) {
+    QTemporaryDir folder;
+    for (const char* name : {"会員.csv", "B.CSV", "memo.txt"})
+        WriteTestFile(folder.filePath(QString::fromUtf8(name)), "1\r\n");
     TQtUiServices desktop;
     TFileDialogRequest request;
     request.Title = QStringLiteral("開く");
-    request.Filter = QStringLiteral("テキスト|*.txt|すべてのファイル|*.*");
-    request.FilterIndex = 2;
-    WhenModalOpens<QFileDialog>([](QFileDialog& dialog) {
+    request.Filter =
+        QStringLiteral("CSVファイル(*.CSV)|*.CSV|テキストファイル(*.TXT)|*.TXT|すべてのファイル(*.*)|*.*");
+    request.StartAt(folder.filePath(QStringLiteral("none.csv")));
+    QStringList types;
+    QStringList listed;
+    WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
-        EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("すべてのファイル (*)"));
-        dialog.reject();
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+        const auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; combo != nullptr && i < combo->count(); ++i)
+            types << combo->itemText(i);
+        const auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        EXPECT_TRUE(WaitUntil([&] { return view->model()->rowCount(view->rootIndex()) == 2; }));
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        SaveScreenshot(dialog, QStringLiteral("QFileDialog_Csv"));
+        // The second type, and a file of it typed in: the answer names both.
+        dialog.selectNameFilter(ToQtNameFilters(request.Filter).at(1));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QTest::keyClicks(name, QStringLiteral("memo.txt"));
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "the dialog did not take the file";
+            dialog.reject();
+        }
     });
-    EXPECT_FALSE(desktop.GetOpenFileName(nullptr, request));
+    ASSERT_TRUE(desktop.GetOpenFileName(nullptr, request));
+    EXPECT_EQ(types,
+              (QStringList{QStringLiteral("CSVファイル(*.CSV)"), QStringLiteral("テキストファイル(*.TXT)"),
+                           QStringLiteral("すべてのファイル(*.*)")}));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("B.CSV"), QStringLiteral("会員.csv")}));
+    EXPECT_EQ(QFileInfo(request.FileName).fileName(), QStringLiteral("memo.txt"));
+    EXPECT_EQ(request.FilterIndex, 2);
 }
 
 }  // namespace

@@ -234,4 +234,17 @@ TEST_F(FormConfigEnvTest, AssociationButtonsHandTheRequestToTheToolAtOnce) {
     EXPECT_TRUE(FServices.Messages.isEmpty());
 }
 
+TEST_F(FormConfigEnvTest, TheLogFolderPickerStartsInTheFolderTheFieldNames) {
+    const QString logs = FHome.Path(QStringLiteral("ログ"));
+    ASSERT_TRUE(QDir().mkpath(logs));
+    TFormConfigEnv dialog(nullptr);
+    auto* field = Control<QLineEdit>(dialog, "EditLogAutoSaveDir");
+    field->setText(logs);
+    FServices.AnswerFolder(FHome.Path(QStringLiteral("新しいログ")));
+    Control<QPushButton>(dialog, "BtnLogAutoSaveDirChange")->click();
+    ASSERT_EQ(FServices.FolderRequests.size(), 1);
+    EXPECT_EQ(FServices.FolderRequests[0].InitialFolder, logs);
+    EXPECT_EQ(field->text(), FHome.Path(QStringLiteral("新しいログ")));
+}
+
 }  // namespace

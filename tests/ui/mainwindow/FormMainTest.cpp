@@ -358,6 +358,30 @@ TEST_F(FormMainTest, SaveWithoutANameAsksForOneAndTheRecentListReopensIt) {
     EXPECT_TRUE(FServices.Messages.isEmpty());
 }
 
+TEST_F(FormMainTest, ThePickersStartInTheFolderOfTheirFieldElseWhereTheLastFileWasPicked) {
+    TFormMain& form = Start();
+    const QString lists = FHome.Path("lists");
+    const QString csv = WriteFile("lists/members.csv", MembersCsv);
+    auto& path = Get<QLineEdit>("EditCsvPath");
+    path.setText(FHome.Path("lists/まだない.csv"));
+    FServices.AnswerOpenFile(csv);
+    Get<QAction>("ActionCsvOpen").trigger();
+    EXPECT_EQ(path.text(), csv);
+    // A project never saved and a bare name in the path field name no folder.
+    FServices.AnswerSaveFile(QString());
+    Get<QAction>("ActionFileSaveAs").trigger();
+    path.setText(QStringLiteral("members.csv"));
+    FServices.AnswerOpenFile(QString());
+    Get<QAction>("ActionCsvOpen").trigger();
+
+    ASSERT_EQ(FServices.FileRequests.size(), 3);
+    EXPECT_EQ(FServices.FileRequests[0].InitialFolder, lists);
+    EXPECT_TRUE(FServices.FileRequests[0].FileName.isEmpty());
+    EXPECT_EQ(FServices.FileRequests[1].InitialFolder, lists);
+    EXPECT_EQ(FServices.FileRequests[2].InitialFolder, lists);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Pelmora"));
+}
+
 TEST_F(FormMainTest, ClosingStoresPlacementAndProjectAndAPlacementOffScreenIsCentred) {
     SaveSettings([](TConfigFile& s) {
         s.SetStartingRestoredFormSize(true);
