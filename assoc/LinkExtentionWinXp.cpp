@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <optional>
 
 #include "assoc/MimeAppsList.h"
 #include "assoc/UserIdentityScope.h"
+#include "platform/AtomicWrite.h"
 #include "text/system/CreateProcess.h"
 #include "text/system/DesktopEntry.h"
 
@@ -29,8 +29,8 @@ QString DesktopPath(const QString& dataHome, const QString& ext) {
 bool WriteFile(const QString& fileName, const QByteArray& content) {
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
         return false;
-    QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    QString reason;
+    return WriteAtomically(fileName, content, reason);
 }
 
 QByteArray PackageXml(const QString& ext, const QString& description) {

@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "platform/AtomicWrite.h"
 
 const QString TMimeAppsList::DefaultApplications = QStringLiteral("Default Applications");
 const QString TMimeAppsList::AddedAssociations = QStringLiteral("Added Associations");
@@ -83,11 +84,8 @@ bool TMimeAppsList::Save() {
         return true;
     if (!QDir().mkpath(QFileInfo(FFileName).absolutePath()))
         return false;
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write((FLines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!file.commit())
+    if (QString reason;
+        !WriteAtomically(FFileName, (FLines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), reason))
         return false;
     FChanged = false;
     return true;

@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/AtomicWrite.h"
 #include "platform/Exception.h"
 #include "text/encoding/StringUtils.h"
 
@@ -88,9 +88,8 @@ void TAutoExecFile::SaveToFile(const QString& fileName, const QString& programFi
         QStringLiteral("#!/bin/sh\n") + MakeCommandLine(programFile, projectFile, csvFile) +
             QLatin1Char('\n'),
         0);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        RaiseCreateError(fileName, file.errorString());
+    if (QString reason; !WriteAtomically(fileName, bytes, reason))
+        RaiseCreateError(fileName, reason);
     if (!MakeExecutable(fileName))
         RaiseCreateError(fileName, QStringLiteral("実行の許可を付けられません。"));
 }

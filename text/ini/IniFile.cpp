@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
+#include "platform/AtomicWrite.h"
 #include "platform/Exception.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemCodePage.h"
@@ -200,24 +200,9 @@ QString WriteError(const QString& fileName, const QString& reason) {
     return QStringLiteral("ファイル \"%1\" に書き込めません。\n%2").arg(fileName, reason);
 }
 
-// The temporary file sits beside the target and replaces it only once fully written. Unbuffered,
-// so that every byte is written here and a short write is seen: a buffered one fails only inside
-// commit(), which then still puts the cut file in place. Qt gives no reason for a short write
-// ("Unknown error"); the system's (a full disk, a file-size limit) is in errno.
 void WriteFile(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EInOutError(WriteError(fileName, file.errorString()));
-    errno = 0;
-    const qint64 written = file.write(bytes);
-    const int error = errno;
-    if (written != bytes.size()) {
-        const QString reason = error != 0 ? qt_error_string(error) : file.errorString();
-        file.cancelWriting();
+    if (QString reason; !WriteAtomically(fileName, bytes, reason))
         throw EInOutError(WriteError(fileName, reason));
-    }
-    if (!file.commit())
-        throw EInOutError(WriteError(fileName, file.errorString()));
 }
 
 }  // namespace

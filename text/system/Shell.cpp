@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <vector>
 
+#include "platform/AtomicWrite.h"
 #include "text/system/DesktopEntry.h"
 
 namespace {
@@ -96,11 +96,8 @@ bool TShell::CreateShortCutLink(const QString& exeFileName, const QString& direc
         TDesktopEntry::EscapeValue(QFileInfo(linkFileName).completeBaseName()) + QStringLiteral("\nExec=") +
         TDesktopEntry::EscapeValue(QuoteExecProgram(exeFileName)) + QStringLiteral("\nPath=") +
         TDesktopEntry::EscapeValue(QFileInfo(exeFileName).absolutePath()) + QLatin1Char('\n');
-    QSaveFile file(linkFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    QString reason;
+    return WriteAtomically(linkFileName, text.toUtf8(), reason);
 }
 
 bool TShell::CreateShortCutLinkToStartup(const QString& exeFileName, const QString& shortCutFileName) {

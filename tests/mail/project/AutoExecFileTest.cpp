@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cstdlib>
 
 #include "platform/Exception.h"
+#include "support/ProcessLimits.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
 #include "text/system/CreateProcess.h"
@@ -110,6 +112,25 @@ TEST(AutoExecFileTest, AFileThatCannotBeWrittenRaises) {
     EXPECT_THROW(TAutoExecFile::SaveToFile(home.Path(QStringLiteral("missing/run.sh")), QStringLiteral("/p"),
                                            QStringLiteral("a.PLMX"), QString()),
                  EFCreateError);
+}
+
+// A small batch file fits a write buffer, whose failure would only show at the commit.
+TEST(AutoExecFileTest, ABatchFileOutOfRoomRaisesAndKeepsTheOldOne) {
+    ScopedXdgHome home;
+    const QString path = home.Path(QStringLiteral("run.sh"));
+    WriteTestFile(path, "old");
+    testing::FLAGS_gtest_death_test_style = "fast";
+    const auto save = [&] {
+        TFileSizeLimit limit(16);
+        try {
+            TAutoExecFile::SaveToFile(path, QStringLiteral("/p"), QStringLiteral("a.PLMX"), QString());
+        } catch (const EFCreateError&) {
+            limit.Lift();
+            std::_Exit(ReadTestFile(path) == "old" ? 0 : 1);
+        }
+        std::_Exit(2);
+    };
+    EXPECT_EXIT(save(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
