@@ -2,6 +2,8 @@
 #include <QApplication>
 
 #include "FirstPaintExit.h"
+#include "mail/project/ConfigFile.h"
+#include "text/csv/GlobalCsv.h"
 #include "ui/common/ApplicationSetup.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/template/DataModuleTagEdit.h"
@@ -11,7 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     SetUpApplication(app);
     TDataModuleTagEdit tagEdit;
-    TFormMain form;
+    TFormMain form(TConfigFile::GetInstance(), TGlobalCsv::GetInstance());
     TFirstPaintExit exit;
     form.installEventFilter(&exit);
     return QApplication::exec();

@@ -32,7 +32,9 @@ public:
     TConfigFile(const TConfigFile&) = delete;
     TConfigFile& operator=(const TConfigFile&) = delete;
 
-    // The process-wide settings, created with defaults on first use; Clear frees them.
+    // The process-wide settings, created with defaults on first use; Clear frees them. Start-up
+    // owns their lifetime: it creates them before the first window, hands them to the windows by
+    // reference, and frees them after the last one.
     static TConfigFile& GetInstance();
     static void Clear();
 

@@ -6,7 +6,8 @@
 #include "text/csv/Csv.h"
 
 // The program's one loaded CSV document and whether its first line holds column titles. It may hold
-// no document (after a failed load or for a new project): readers take that as no CSV loaded.
+// no document (after a failed load or for a new project): readers take that as no CSV loaded. It
+// lives as long as the program; start-up hands it to the main window by reference.
 class TGlobalCsv {
 public:
     static TGlobalCsv& GetInstance();

@@ -115,13 +115,16 @@ private:
     std::map<QObject*, bool> FStates;
 };
 
-TFormMain::TFormMain(const QStringList& arguments, QWidget* owner)
-    : QMainWindow(owner), FUi(std::make_unique<Ui::TFormMain>()), FArguments(arguments) {
+TFormMain::TFormMain(TConfigFile& settings, TGlobalCsv& csv, const QStringList& arguments, QWidget* owner)
+    : QMainWindow(owner),
+      FUi(std::make_unique<Ui::TFormMain>()),
+      FSettings(settings),
+      FCsv(csv),
+      FArguments(arguments) {
     FUi->setupUi(this);
     setFont(JapaneseUiFont(8));
     FProject = std::make_unique<TProject>();
-    FSettings = &TConfigFile::GetInstance();
-    FSettings->LoadToFile(TConfigFile::GetConfigFileName());
+    FSettings.LoadToFile(TConfigFile::GetConfigFileName());
     CreateActions();
     CreateMenus();
     CreateFrame();
@@ -139,10 +142,7 @@ TFormMain::TFormMain(const QStringList& arguments, QWidget* owner)
     QTimer::singleShot(0, this, GuardedSlot(this, [this] { ApplicationIdle(); }));
 }
 
-TFormMain::~TFormMain() {
-    // The singleton goes with the window that read it.
-    TConfigFile::Clear();
-}
+TFormMain::~TFormMain() = default;
 
 QAction* TFormMain::AddAction(const char* name, const char* caption, const QKeySequence& shortcut,
                               const char* hint, void (TFormMain::*handler)()) {
@@ -386,8 +386,8 @@ void TFormMain::ApplicationIdle() {
     RestorePlacement();
     show();
     if (FArguments.isEmpty()) {
-        const QString last = FSettings->GetStartingRestoredFileName();
-        if (FSettings->GetStartingRestoredFile() && FileExists(last))
+        const QString last = FSettings.GetStartingRestoredFileName();
+        if (FSettings.GetStartingRestoredFile() && FileExists(last))
             LoadProjectFile(last);
         return;
     }
@@ -409,17 +409,17 @@ void TFormMain::ApplicationIdle() {
 }
 
 void TFormMain::RestorePlacement() {
-    if (!FSettings->GetStartingRestoredFormSize())
+    if (!FSettings.GetStartingRestoredFormSize())
         return;
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
     const QScreen* primary = QGuiApplication::primaryScreen();
     setGeometry(TMainWindowRules::PlaceOnScreens(
-        FSettings->GetStartingRestoredFormSizeLeft(), FSettings->GetStartingRestoredFormSizeTop(),
-        FSettings->GetStartingRestoredFormSizeWidth(), FSettings->GetStartingRestoredFormSizeHeight(),
+        FSettings.GetStartingRestoredFormSizeLeft(), FSettings.GetStartingRestoredFormSizeTop(),
+        FSettings.GetStartingRestoredFormSizeWidth(), FSettings.GetStartingRestoredFormSizeHeight(),
         DefaultSize, screens, primary ? primary->availableGeometry() : QRect(QPoint(0, 0), DefaultSize)));
-    if (FSettings->GetStartingRestoredFormWndowState() == 1)
+    if (FSettings.GetStartingRestoredFormWndowState() == 1)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
@@ -434,18 +434,18 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::FormCloseQuery() {
     try {
-        if (FSettings->GetStartingRestoredFormSize()) {
+        if (FSettings.GetStartingRestoredFormSize()) {
             const bool maximized = isMaximized();
             const QRect bounds = maximized || isMinimized() ? normalGeometry() : geometry();
-            FSettings->SetStartingRestoredFormWndowState(maximized ? 1 : 0);
-            FSettings->SetStartingRestoredFormSizeLeft(bounds.left());
-            FSettings->SetStartingRestoredFormSizeTop(bounds.top());
-            FSettings->SetStartingRestoredFormSizeHeight(bounds.height());
-            FSettings->SetStartingRestoredFormSizeWidth(bounds.width());
+            FSettings.SetStartingRestoredFormWndowState(maximized ? 1 : 0);
+            FSettings.SetStartingRestoredFormSizeLeft(bounds.left());
+            FSettings.SetStartingRestoredFormSizeTop(bounds.top());
+            FSettings.SetStartingRestoredFormSizeHeight(bounds.height());
+            FSettings.SetStartingRestoredFormSizeWidth(bounds.width());
         }
-        if (FSettings->GetStartingRestoredFile())
-            FSettings->SetStartingRestoredFileName(FProject->GetFileName());
-        FSettings->SaveToFile(TConfigFile::GetConfigFileName());
+        if (FSettings.GetStartingRestoredFile())
+            FSettings.SetStartingRestoredFileName(FProject->GetFileName());
+        FSettings.SaveToFile(TConfigFile::GetConfigFileName());
     } catch (const Exception& e) {
         Warn(this, e.Message());
     }
@@ -494,7 +494,7 @@ void TFormMain::SetStatusText(const QString& text) {
 
 void TFormMain::InstallProject(std::unique_ptr<TProject> project) {
     FProject = std::move(project);
-    TGlobalCsv::GetInstance().SetCsv(nullptr);
+    FCsv.SetCsv(nullptr);
     FCsvGrid->ReloadCsv();
     ProjectToForm(*FProject);
     UpdateCaption(FProject->GetFileName());
@@ -525,7 +525,7 @@ bool TFormMain::LoadCsvFile(const QString& fileName, bool applyConditions) {
     SetStatusText(QStringLiteral("CSVファイルの読み込み中..."));
     PumpMessages();
     QString error;
-    if (!TGlobalCsv::GetInstance().LoadCsv(fileName, error)) {
+    if (!FCsv.LoadCsv(fileName, error)) {
         FCsvGrid->ReloadCsv();
         UiServices().MessageDlg(this, QStringLiteral("CSVファイルの読み込みに失敗しました。"),
                                 TMsgDlgType::Error, TMsgDlgButtons::Ok);
@@ -592,7 +592,7 @@ bool TFormMain::SaveProjectFile(const QString& fileName) {
 void TFormMain::UpdateCaption(const QString& fileName) {
     setWindowTitle(TMainWindowRules::Caption(fileName));
     if (!fileName.isEmpty())
-        FSettings->AddProjectFileName(fileName);
+        FSettings.AddProjectFileName(fileName);
 }
 
 void TFormMain::RefreshServerList() {
@@ -618,7 +618,7 @@ int TFormMain::GetCodePageIndex() const {
 }
 
 void TFormMain::ApplyMailBodyFont() {
-    FFrameConfigMail->SetBodyFont(TFontAdapter::ToQFont(FSettings->GetMailBodyControlFont()));
+    FFrameConfigMail->SetBodyFont(TFontAdapter::ToQFont(FSettings.GetMailBodyControlFont()));
 }
 
 // --- Commands ---
@@ -665,7 +665,7 @@ void TFormMain::ActionFileCloseExecute() {
 
 void TFormMain::MenuFileClick() {
     FMenuReOpen->clear();
-    const QStringList& names = FSettings->GetProjectFileNameList();
+    const QStringList& names = FSettings.GetProjectFileNameList();
     for (int i = 0; i < names.size(); ++i) {
         QAction* item = FMenuReOpen->addAction(TMainWindowRules::RecentProjectCaption(i, names[i]));
         connect(item, &QAction::triggered, this, GuardedSlot(this, [this, i] {
@@ -676,7 +676,7 @@ void TFormMain::MenuFileClick() {
 }
 
 void TFormMain::ReOpenProjectClick(int position) {
-    QStringList& names = FSettings->GetProjectFileNameList();
+    QStringList& names = FSettings.GetProjectFileNameList();
     if (position < 0 || position >= names.size())
         return;
     const QString name = names[position];
@@ -709,7 +709,7 @@ void TFormMain::ActionCsvExecuteExecute() {
 }
 
 void TFormMain::CheckBoxCsvFirstLineClick() {
-    TGlobalCsv::GetInstance().SetCsvFirstLineIsTitle(FUi->CheckBoxCsvFirstLine->isChecked());
+    FCsv.SetCsvFirstLineIsTitle(FUi->CheckBoxCsvFirstLine->isChecked());
     FCsvGrid->UpdateRowCount();
 }
 
@@ -726,11 +726,10 @@ void TFormMain::ActionCsvSelectNonExecute() {
 }
 
 void TFormMain::ActionCsvExtractionSelectExecute() {
-    const TGlobalCsv& global = TGlobalCsv::GetInstance();
-    if (global.GetCsv() == nullptr)
+    if (FCsv.GetCsv() == nullptr)
         return;
     SetStatusText(QStringLiteral("選択中です。"));
-    TCsvExtractionSelection selection(*global.GetCsv(), global.IsCsvFirstLineIsTitle(),
+    TCsvExtractionSelection selection(*FCsv.GetCsv(), FCsv.IsCsvFirstLineIsTitle(),
                                       FProject->GetExtractionConditionItems());
     QProgressBar& progress = *FUi->ProgressBarCsvExtraction;
     progress.setMaximum(selection.GetCount());
@@ -846,12 +845,12 @@ void TFormMain::ActionConfigMailCharsetUTF8Execute() {
 }
 
 void TFormMain::ActionConfigShowSendMialLogExecute() {
-    TFormConfigShowSendMialLog dialog(this, FSettings->GetLogAutoSaveDir());
+    TFormConfigShowSendMialLog dialog(this, FSettings.GetLogAutoSaveDir());
     UiServices().ExecDialog(dialog);
 }
 
 void TFormMain::ActionConfigShowLogFolderExecute() {
-    UiServices().OpenPath(FSettings->GetLogAutoSaveDir());
+    UiServices().OpenPath(FSettings.GetLogAutoSaveDir());
 }
 
 void TFormMain::ActionHelpShowExecute() {
@@ -916,7 +915,7 @@ bool TFormMain::SendMail(bool unattended) {
         EditServerList();
         return false;
     }
-    if (FSettings->GetSendMailConfirmDialog() &&
+    if (FSettings.GetSendMailConfirmDialog() &&
         UiServices().MessageDlg(this, QStringLiteral("メールを送信します。"), TMsgDlgType::Confirmation,
                                 TMsgDlgButtons::OkCancel) != TModalResult::Ok)
         return false;
@@ -924,9 +923,8 @@ bool TFormMain::SendMail(bool unattended) {
     std::vector<TRowMailData> mails;
     if (!RunMailPreview(FCsvGrid->GetCheckedRows(), true, &mails))
         return false;
-    TFormSendMail form(this, unattended, *FSettings);
-    form.Setup(mails, *FProject, FSettings->GetSendMailIntervalSecond(),
-               FSettings->GetSendMailIntervalCount());
+    TFormSendMail form(this, unattended, FSettings);
+    form.Setup(mails, *FProject, FSettings.GetSendMailIntervalSecond(), FSettings.GetSendMailIntervalCount());
     UiServices().ExecDialog(form);
     return form.IsSendSucceeded();
 }

@@ -18,15 +18,18 @@ class TAutoExecFile;
 class TConfigFile;
 class TCsvGrid;
 class TFrameConfigMail;
+class TGlobalCsv;
 class TProject;
 
 // The program's main window: the CSV file and its rows on the first page, the mail template on the
 // second, the mail servers on the tool bar, and every command of the program. It holds the current
-// project. Started with arguments, it opens what they name or runs the unattended send.
+// project; the settings and the loaded CSV are the program's, given by start-up, and outlive it.
+// Started with arguments, it opens what they name or runs the unattended send.
 class TFormMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFormMain(const QStringList& arguments = {}, QWidget* owner = nullptr);
+    TFormMain(TConfigFile& settings, TGlobalCsv& csv, const QStringList& arguments = {},
+              QWidget* owner = nullptr);
     ~TFormMain() override;
 
     // What the program exits with: 1 after an unattended run that did not succeed, else 0.
@@ -122,7 +125,8 @@ private:
 
     std::unique_ptr<Ui::TFormMain> FUi;
     std::unique_ptr<TProject> FProject;
-    TConfigFile* FSettings;
+    TConfigFile& FSettings;
+    TGlobalCsv& FCsv;
     TFrameConfigMail* FFrameConfigMail = nullptr;  // children of the window
     TCsvGrid* FCsvGrid = nullptr;
     QMenu* FMenuFile = nullptr;

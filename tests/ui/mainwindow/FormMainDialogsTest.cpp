@@ -30,7 +30,7 @@ class FormMainDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TConfigFile::Clear();
-        FForm = std::make_unique<TFormMain>(QStringList{});
+        FForm = std::make_unique<TFormMain>(TConfigFile::GetInstance(), TGlobalCsv::GetInstance());
         ASSERT_TRUE(WaitUntil([&] { return FForm->isVisible(); }));
         auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("本社"));
         server->SetSmtpServer(QStringLiteral("smtp.example.jp"));

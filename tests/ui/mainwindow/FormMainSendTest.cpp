@@ -143,7 +143,7 @@ TEST_F(FormMainSendTest, TheWindowSendsTheRowsItsConditionChecksWithTheTemplateO
     TDataModuleTagEdit tagEdit;
     SaveSettings(true);
     const QString project = WriteProject(QStringLiteral("会員"), false);
-    TFormMain form({project});
+    TFormMain form(TConfigFile::GetInstance(), TGlobalCsv::GetInstance(), {project});
     ASSERT_TRUE(WaitUntil([&] { return form.windowTitle() == QStringLiteral("Pelmora - 案内.PLMX"); }));
     const TCsvGrid& grid = *Control<TCsvGrid>(form, "CsvGrid");
     EXPECT_EQ(grid.GetCheckedRows(), (QList<int>{1, 3, 4}));

@@ -77,7 +77,7 @@ protected:
     }
 
     TFormMain& Start(const QStringList& arguments = {}) {
-        FForm = std::make_unique<TFormMain>(arguments);
+        FForm = std::make_unique<TFormMain>(TConfigFile::GetInstance(), TGlobalCsv::GetInstance(), arguments);
         EXPECT_TRUE(WaitUntil([&] { return FForm->isVisible(); }));
         QCoreApplication::processEvents();
         return *FForm;
@@ -471,7 +471,8 @@ TEST_F(FormMainTest, AnUnattendedRunWithNothingCheckedClosesTheProgramWithoutAWo
     project.SetCheckedRows({});
     const QString path = FHome.Path("none.PLMX");
     project.SaveToFile(path);
-    FForm = std::make_unique<TFormMain>(QStringList{"-a", "-p=" + path});
+    FForm = std::make_unique<TFormMain>(TConfigFile::GetInstance(), TGlobalCsv::GetInstance(),
+                                        QStringList{"-a", "-p=" + path});
     // Opened, then closed by itself.
     ASSERT_TRUE(WaitUntil([&] { return FForm->GetProject().GetFileName() == path && !FForm->isVisible(); }));
     EXPECT_EQ(FForm->GetExitCode(), 0);
