@@ -41,8 +41,7 @@
 #include "ui/grid/CsvGrid.h"
 #include "ui/mainwindow/CsvExtractionSelection.h"
 #include "ui/mainwindow/MainWindowRules.h"
-#include "ui/sendrun/FormMailPreview.h"
-#include "ui/sendrun/FormSendMail.h"
+#include "ui/sendrun/SendMailWindows.h"
 #include "ui/servers/FormConfigSmtpList.h"
 #include "ui/template/FrameConfigMail.h"
 #include "ui_FormMain.h"
@@ -125,6 +124,9 @@ TFormMain::TFormMain(TConfigFile& settings, TGlobalCsv& csv, const QStringList& 
     setFont(JapaneseUiFont(8));
     FProject = std::make_unique<TProject>();
     FSettings.LoadToFile(TConfigFile::GetConfigFileName());
+    FSendMailWindows = std::make_unique<TSendMailWindows>(this, FSettings);
+    ISendMailPreparationHost& host = *this;
+    FSendMailPreparation = std::make_unique<TSendMailPreparation>(host, *FSendMailWindows, FSettings, FCsv);
     CreateActions();
     CreateMenus();
     CreateFrame();
@@ -395,17 +397,21 @@ void TFormMain::ApplicationIdle() {
     for (const QString& argument : FArguments)
         arguments.AddParam(argument);
     if (arguments.GetAutoExec()) {
-        FExitCode = 1;
-        if (ExecuteAutoRun(arguments)) {
-            FExitCode = 0;
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        }
+        RunUnattended(arguments);
         return;
     }
     if (FileExists(arguments.GetProjectFile()))
         LoadProjectFile(arguments.GetProjectFile());
     if (FileExists(arguments.GetCsvFile()))
         LoadCsvFile(arguments.GetCsvFile(), true);
+}
+
+void TFormMain::RunUnattended(const TAutoExecFile& arguments) {
+    FExitCode = 1;
+    if (!ExecuteAutoRun(arguments))
+        return;
+    FExitCode = 0;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TFormMain::RestorePlacement() {
@@ -773,26 +779,9 @@ void TFormMain::ShowPreview(const QList<int>& rows, bool refreshServers) {
     if (!CheckSendMail())
         return;
     FormToProject(*FProject);
-    RunMailPreview(rows, false, nullptr);
+    FSendMailWindows->ShowPreview(*FProject, rows);
     if (refreshServers)
         RefreshServerList();
-}
-
-bool TFormMain::RunMailPreview(const QList<int>& rows, bool closeWhenBuilt,
-                               std::vector<TRowMailData>* mails) {
-    TFormMailPreview preview(this, true);
-    preview.SetProject(*FProject);
-    preview.SetRows(rows);
-    preview.SetCloseWhenBuilt(closeWhenBuilt);
-    const int result = UiServices().ExecDialog(preview);
-    if (!closeWhenBuilt)
-        return true;
-    // A cancelled build never goes on to the send.
-    if (result != QDialog::Accepted)
-        return false;
-    if (mails != nullptr)
-        *mails = preview.GetMails();
-    return true;
 }
 
 void TFormMain::ActionCsvPreviewExecute() {
@@ -814,13 +803,12 @@ void TFormMain::ActionConfigEnvExecute() {
         ApplyMailBodyFont();
 }
 
-bool TFormMain::EditServerList() {
+void TFormMain::EditServerList() {
     TFormConfigSmtpList dialog(this, FProject->GetNamedMailServerConfigList());
     if (UiServices().ExecDialog(dialog) != QDialog::Accepted)
-        return false;
+        return;
     FProject->GetNamedMailServerConfigList().Assign(dialog.GetConfigList());
     RefreshServerList();
-    return true;
 }
 
 void TFormMain::ActionConfigSmtpExecute() {
@@ -876,23 +864,46 @@ void TFormMain::CsvGridCopyCell() {
 // --- The send road ---
 
 bool TFormMain::CheckSendMail() {
+    return FSendMailPreparation->CheckSendMail();
+}
+
+bool TFormMain::SendMail(bool unattended) {
+    return FSendMailPreparation->SendMail(unattended);
+}
+
+bool TFormMain::ExecuteAutoRun(const TAutoExecFile& arguments) {
+    return FSendMailPreparation->ExecuteAutoRun(arguments);
+}
+
+QString TFormMain::GetCsvPath() const {
+    return FUi->EditCsvPath->text();
+}
+
+QList<int> TFormMain::GetCheckedRows() const {
+    return FCsvGrid->GetCheckedRows();
+}
+
+bool TFormMain::HasCheckedRows() const {
+    return FCsvGrid->HasCheckedRows();
+}
+
+TModalResult TFormMain::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+    return UiServices().MessageDlg(this, text, type, buttons);
+}
+
+void TFormMain::ShowFailedCheck(TSendMailCheck check) {
     Ui::TFormMain& ui = *FUi;
-    if (!FileExists(ui.EditCsvPath->text())) {
-        Warn(this, QStringLiteral("CSVファイルが選択されていません。"));
-        ui.PageControl1->setCurrentWidget(ui.TabSheetCsvFile);
+    ui.PageControl1->setCurrentWidget(ui.TabSheetCsvFile);
+    if (check == TSendMailCheck::CsvFile)
         ui.EditCsvPath->setFocus();
-        return false;
-    }
-    if (!FCsvGrid->HasCheckedRows()) {
-        Warn(this, QStringLiteral("CSVファイルの行が選択されていません。"));
-        ui.PageControl1->setCurrentWidget(ui.TabSheetCsvFile);
-        return false;
-    }
+}
+
+bool TFormMain::ValidateTemplate() {
     try {
         FFrameConfigMail->Validate();
     } catch (const TFrameConfigMailValidateException& e) {
         Warn(this, e.Message());
-        ui.PageControl1->setCurrentWidget(ui.TabSheetConfigMail);
+        FUi->PageControl1->setCurrentWidget(FUi->TabSheetConfigMail);
         if (e.ControlToFocus != nullptr)
             e.ControlToFocus->setFocus();
         return false;
@@ -900,52 +911,14 @@ bool TFormMain::CheckSendMail() {
     return true;
 }
 
-bool TFormMain::SendMail(bool unattended) {
-    if (!CheckSendMail())
-        return false;
-    TNamedMailServerConfig* server =
-        FProject->GetNamedMailServerConfigList().GetItems(FUi->ComboBoxMenubarPop3Account->currentIndex());
-    if (server == nullptr) {
-        Warn(this, QStringLiteral("メールサーバーが設定されていません。"));
-        EditServerList();
-        return false;
-    }
-    if (!server->Check()) {
-        Warn(this, QStringLiteral("メールサーバーの設定に問題があります。\n") + server->GetErrorMessage());
-        EditServerList();
-        return false;
-    }
-    if (FSettings.GetSendMailConfirmDialog() &&
-        UiServices().MessageDlg(this, QStringLiteral("メールを送信します。"), TMsgDlgType::Confirmation,
-                                TMsgDlgButtons::OkCancel) != TModalResult::Ok)
-        return false;
+void TFormMain::FormToProject() {
     FormToProject(*FProject);
-    std::vector<TRowMailData> mails;
-    if (!RunMailPreview(FCsvGrid->GetCheckedRows(), true, &mails))
-        return false;
-    TFormSendMail form(this, unattended, FSettings);
-    form.Setup(mails, *FProject, FSettings.GetSendMailIntervalSecond(), FSettings.GetSendMailIntervalCount());
-    UiServices().ExecDialog(form);
-    return form.IsSendSucceeded();
 }
 
-bool TFormMain::ExecuteAutoRun(const TAutoExecFile& arguments) {
-    if (!FileExists(arguments.GetProjectFile())) {
-        Warn(this, QStringLiteral("プロジェクトファイルが見つかりません。"));
-        return false;
-    }
-    LoadProjectFile(arguments.GetProjectFile());
+bool TFormMain::LoadCsvFile(const QString& fileName) {
+    return LoadCsvFile(fileName, true);
+}
+
+void TFormMain::Pump() {
     PumpMessages();
-    if (!arguments.GetCsvFile().isEmpty()) {
-        if (!FileExists(arguments.GetCsvFile())) {
-            Warn(this, QStringLiteral("CSVファイルが見つかりません。"));
-            return false;
-        }
-        if (!LoadCsvFile(arguments.GetCsvFile(), true))
-            return false;
-    }
-    if (!FCsvGrid->HasCheckedRows())
-        return true;
-    PumpMessages();
-    return SendMail(true);
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "mail/model/MailData.h"
+#include "ui/sendrun/SendMailPreparation.h"
 
 namespace Ui {
 class TFormMain;
@@ -20,12 +20,14 @@ class TCsvGrid;
 class TFrameConfigMail;
 class TGlobalCsv;
 class TProject;
+class TSendMailWindows;
 
 // The program's main window: the CSV file and its rows on the first page, the mail template on the
 // second, the mail servers on the tool bar, and every command of the program. It holds the current
 // project; the settings and the loaded CSV are the program's, given by start-up, and outlive it.
-// Started with arguments, it opens what they name or runs the unattended send.
-class TFormMain : public QMainWindow {
+// Started with arguments, it opens what they name or runs the unattended send. A send goes the
+// road of TSendMailPreparation, which the window shows.
+class TFormMain : public QMainWindow, private ISendMailPreparationHost {
     Q_OBJECT
 public:
     TFormMain(TConfigFile& settings, TGlobalCsv& csv, const QStringList& arguments = {},
@@ -34,10 +36,11 @@ public:
 
     // What the program exits with: 1 after an unattended run that did not succeed, else 0.
     int GetExitCode() const { return FExitCode; }
-    TProject& GetProject() const { return *FProject; }
+    TProject& GetProject() override { return *FProject; }
+    const TProject& GetProject() const { return *FProject; }
 
     // The window's shared operations.
-    void LoadProjectFile(const QString& fileName);
+    void LoadProjectFile(const QString& fileName) override;
     bool LoadCsvFile(const QString& fileName, bool applyConditions);
     void ProjectToForm(TProject& project);
     void FormToProject(TProject& project);
@@ -50,7 +53,7 @@ public:
     // Files in the order they were dropped.
     void DropFiles(const QStringList& paths);
 
-    // The send road and the unattended run.
+    // The send road and the unattended run (TSendMailPreparation).
     bool CheckSendMail();
     bool SendMail(bool unattended);
     bool ExecuteAutoRun(const TAutoExecFile& arguments);
@@ -74,19 +77,27 @@ private:
     void ConnectControls();
     QAction* AddAction(const char* name, const char* caption, const QKeySequence& shortcut, const char* hint,
                        void (TFormMain::*handler)());
+    // ISendMailPreparationHost
+    QString GetCsvPath() const override;
+    QList<int> GetCheckedRows() const override;
+    bool HasCheckedRows() const override;
+    TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    void ShowFailedCheck(TSendMailCheck check) override;
+    bool ValidateTemplate() override;
+    void EditServerList() override;
+    void FormToProject() override;
+    bool LoadCsvFile(const QString& fileName) override;
+    void Pump() override;
+
     void ApplicationIdle();
+    // The unattended run of the arguments; the window closes when it succeeded.
+    void RunUnattended(const TAutoExecFile& arguments);
     void RestorePlacement();
     void FormCloseQuery();
     // A project replaces the current one and is shown; the CSV of the old one is dropped.
     void InstallProject(std::unique_ptr<TProject> project);
     void SetStatusText(const QString& text);
     void ShowPreview(const QList<int>& rows, bool refreshServers);
-    // Builds the mails of the rows in the mail preview window; with closeWhenBuilt the window closes
-    // itself once every mail is built and mails receives them, and false means the build was
-    // cancelled.
-    bool RunMailPreview(const QList<int>& rows, bool closeWhenBuilt, std::vector<TRowMailData>* mails);
-    // The server list dialog on the project's list; true on OK.
-    bool EditServerList();
 
     // Commands.
     void ActionFileNewExecute();
@@ -127,6 +138,8 @@ private:
     std::unique_ptr<TProject> FProject;
     TConfigFile& FSettings;
     TGlobalCsv& FCsv;
+    std::unique_ptr<TSendMailWindows> FSendMailWindows;
+    std::unique_ptr<TSendMailPreparation> FSendMailPreparation;
     TFrameConfigMail* FFrameConfigMail = nullptr;  // children of the window
     TCsvGrid* FCsvGrid = nullptr;
     QMenu* FMenuFile = nullptr;

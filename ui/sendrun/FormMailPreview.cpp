@@ -15,10 +15,10 @@
 #include "ui/common/Hints.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/common/UiServices.h"
-#include "ui/sendrun/FormSendMail.h"
 #include "ui/sendrun/FormSendMailTest.h"
 #include "ui/sendrun/FrameMailPreview.h"
 #include "ui/sendrun/MailPreviewListModel.h"
+#include "ui/sendrun/SendMailWindows.h"
 #include "ui/servers/FormConfigSmtpList.h"
 #include "ui_FormMailPreview.h"
 
@@ -272,12 +272,11 @@ void TFormMailPreview::ActionMailSendAllExecute() {
         UiServices().MessageDlg(this, QStringLiteral("メールを送信します。"), TMsgDlgType::Confirmation,
                                 TMsgDlgButtons::OkCancel) != TModalResult::Ok)
         return;
-    TFormSendMail form(this, false, FSettings);
-    form.Setup(mails, *FProject, FSettings.GetSendMailIntervalSecond(), FSettings.GetSendMailIntervalCount());
-    UiServices().ExecDialog(form);
+    const TSendMailHandOver handOver = TSendMailHandOver::Create(FSettings, mails, false);
+    const TSendMailResult result = TSendMailWindows(this, FSettings).RunSendMail(*FProject, handOver);
     // A failed mail is not offered again either: one whose reply never came may have arrived.
-    FSendBook.MarkSent(form.GetSuccess());
-    FSendBook.MarkSent(form.GetFailure());
+    FSendBook.MarkSent(result.Success);
+    FSendBook.MarkSent(result.Failure);
 }
 
 void TFormMailPreview::ActionCancelExecute() {

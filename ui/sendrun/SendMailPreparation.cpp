@@ -1,0 +1,96 @@
+#include "ui/sendrun/SendMailPreparation.h"
+
+#include <QFileInfo>
+
+#include "mail/project/AutoExecFile.h"
+#include "mail/project/ConfigFile.h"
+#include "mail/project/Project.h"
+#include "text/csv/GlobalCsv.h"
+
+namespace {
+
+// A FIFO, a device or a folder is no file to open.
+bool IsFile(const QString& path) {
+    return QFileInfo(path).isFile();
+}
+
+}  // namespace
+
+TSendMailHandOver TSendMailHandOver::Create(const TConfigFile& settings, std::vector<TRowMailData> mails,
+                                            bool unattended) {
+    return {std::move(mails), unattended, settings.GetSendMailIntervalSecond(),
+            settings.GetSendMailIntervalCount()};
+}
+
+TSendMailPreparation::TSendMailPreparation(ISendMailPreparationHost& host, ISendMailWindows& windows,
+                                           const TConfigFile& settings, const TGlobalCsv& csv)
+    : FHost(host), FWindows(windows), FSettings(settings), FCsv(csv) {}
+
+void TSendMailPreparation::Warn(const QString& text) {
+    FHost.MessageDlg(text, TMsgDlgType::Warning, TMsgDlgButtons::Ok);
+}
+
+bool TSendMailPreparation::CheckSendMail() {
+    // Only the path is tested here, not whether the loaded CSV belongs to it.
+    if (!IsFile(FHost.GetCsvPath())) {
+        Warn(QStringLiteral("CSVファイルが選択されていません。"));
+        FHost.ShowFailedCheck(TSendMailCheck::CsvFile);
+        return false;
+    }
+    if (!FHost.HasCheckedRows()) {
+        Warn(QStringLiteral("CSVファイルの行が選択されていません。"));
+        FHost.ShowFailedCheck(TSendMailCheck::CheckedRows);
+        return false;
+    }
+    return FHost.ValidateTemplate();
+}
+
+bool TSendMailPreparation::SendMail(bool unattended) {
+    if (!CheckSendMail())
+        return false;
+    TProject& project = FHost.GetProject();
+    TNamedMailServerConfig* server = project.GetNamedMailServerConfigList().GetSelectedItem();
+    if (server == nullptr) {
+        Warn(QStringLiteral("メールサーバーが設定されていません。"));
+        FHost.EditServerList();
+        return false;
+    }
+    if (!server->Check()) {
+        Warn(QStringLiteral("メールサーバーの設定に問題があります。\n") + server->GetErrorMessage());
+        FHost.EditServerList();
+        return false;
+    }
+    // Asked in the unattended run too.
+    if (FSettings.GetSendMailConfirmDialog() &&
+        FHost.MessageDlg(QStringLiteral("メールを送信します。"), TMsgDlgType::Confirmation,
+                         TMsgDlgButtons::OkCancel) != TModalResult::Ok)
+        return false;
+    FHost.FormToProject();
+    TSendMailBuild built;
+    if (!FWindows.BuildMails(project, FHost.GetCheckedRows(), built))
+        return false;
+    const TSendMailHandOver handOver =
+        TSendMailHandOver::Create(FSettings, std::move(built.Mails), unattended);
+    return FWindows.RunSendMail(project, handOver).Succeeded;
+}
+
+bool TSendMailPreparation::ExecuteAutoRun(const TAutoExecFile& arguments) {
+    if (!IsFile(arguments.GetProjectFile())) {
+        Warn(QStringLiteral("プロジェクトファイルが見つかりません。"));
+        return false;
+    }
+    FHost.LoadProjectFile(arguments.GetProjectFile());
+    FHost.Pump();
+    if (!arguments.GetCsvFile().isEmpty()) {
+        if (!IsFile(arguments.GetCsvFile())) {
+            Warn(QStringLiteral("CSVファイルが見つかりません。"));
+            return false;
+        }
+        if (!FHost.LoadCsvFile(arguments.GetCsvFile()))
+            return false;
+    }
+    if (!FHost.HasCheckedRows())
+        return true;
+    FHost.Pump();
+    return SendMail(true);
+}
