@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include "mail/net/SendMailEventLog.h"
@@ -9,3 +10,7 @@ struct TProtocolLog : TSendMailEventLog {
     QStringList Lines;
     void AddLog(const QString& line) override { Lines << line; }
 };
+
+// The lines of the one protocol-log file (".LOG") in the folder; the test fails unless there is
+// exactly one.
+QStringList ProtocolLogFileLines(const QString& dir);

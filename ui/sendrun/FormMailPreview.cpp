@@ -120,6 +120,10 @@ std::vector<TRowMailData> TFormMailPreview::GetMails() const {
     return FBuild.GetMails();
 }
 
+QStringList TFormMailPreview::GetBuildLog() const {
+    return FBuild.GetLogLines();
+}
+
 void TFormMailPreview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (std::exchange(FIdleDone, true))
@@ -272,7 +276,9 @@ void TFormMailPreview::ActionMailSendAllExecute() {
         UiServices().MessageDlg(this, QStringLiteral("メールを送信します。"), TMsgDlgType::Confirmation,
                                 TMsgDlgButtons::OkCancel) != TModalResult::Ok)
         return;
-    const TSendMailHandOver handOver = TSendMailHandOver::Create(FSettings, mails, false);
+    // The run's protocol log opens with what the building of its mails logged.
+    const TSendMailHandOver handOver =
+        TSendMailHandOver::Create(FSettings, mails, FBuild.GetLogLines(FSendBook.Offered()), false);
     const TSendMailResult result = TSendMailWindows(this, FSettings).RunSendMail(*FProject, handOver);
     // A failed mail is not offered again either: one whose reply never came may have arrived.
     FSendBook.MarkSent(result.Success);

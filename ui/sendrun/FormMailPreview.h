@@ -33,6 +33,8 @@ public:
     void SetCloseWhenBuilt(bool closeWhenBuilt);
     // The built mails in build order (the mails themselves shared).
     std::vector<TRowMailData> GetMails() const;
+    // What the building logged, line by line, in build order.
+    QStringList GetBuildLog() const;
 
     // Builds the mails of the rows in place of the earlier ones; false when cancelled.
     bool BuildMails();

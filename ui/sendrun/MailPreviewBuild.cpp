@@ -1,9 +1,21 @@
 #include "ui/sendrun/MailPreviewBuild.h"
 
+#include <QRegularExpression>
+
 #include "mail/merge/CsvMailMaker.h"
+
+namespace {
+
+void AppendLines(const QString& text, QStringList& lines) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    lines << text.split(lineBreak, Qt::SkipEmptyParts);
+}
+
+}  // namespace
 
 void TMailPreviewBuild::Clear() {
     FMails.clear();
+    FLog.clear();
     FPendingLog.clear();
     FPosition = 0;
     FCount = 0;
@@ -30,8 +42,10 @@ bool TMailPreviewBuild::Run(TCsvMailMaker& maker) {
             if (!goOn)
                 break;
             FMails.push_back(maker.At(i));
-            if (QString log = maker.GetLog(); !log.isEmpty())
+            if (QString log = maker.GetLog(); !log.isEmpty()) {
+                FLog.push_back({FMails.size() - 1, log});
                 FPendingLog << std::move(log);
+            }
         }
         FComplete = goOn;
     } catch (...) {
@@ -69,4 +83,25 @@ bool TMailPreviewBuild::Show(bool force) {
         FHost.ShowMailCount(count);
     }
     return true;
+}
+
+QStringList TMailPreviewBuild::GetLogLines() const {
+    QStringList lines;
+    for (const TLogEntry& entry : FLog)
+        AppendLines(entry.Text, lines);
+    return lines;
+}
+
+QStringList TMailPreviewBuild::GetLogLines(const std::vector<size_t>& mails) const {
+    QStringList lines;
+    auto mail = mails.begin();
+    for (const TLogEntry& entry : FLog) {
+        while (mail != mails.end() && *mail < entry.Mail)
+            ++mail;
+        if (mail == mails.end())
+            break;
+        if (*mail == entry.Mail)
+            AppendLines(entry.Text, lines);
+    }
+    return lines;
 }

@@ -45,6 +45,10 @@ public:
     // All mails of the last build were built.
     bool IsComplete() const { return FComplete; }
     const std::vector<TRowMailData>& GetMails() const { return FMails; }
+    // The lines the build logged, in build order: of every mail, or of the mails at the given
+    // positions (ascending).
+    QStringList GetLogLines() const;
+    QStringList GetLogLines(const std::vector<size_t>& mails) const;
     void Clear();
 
 private:
@@ -54,8 +58,15 @@ private:
     // forced); whether it did.
     bool Show(bool force);
 
+    // What the maker logged for the mail at a position.
+    struct TLogEntry {
+        size_t Mail;
+        QString Text;
+    };
+
     IMailPreviewBuildHost& FHost;
     std::vector<TRowMailData> FMails;
+    std::vector<TLogEntry> FLog;
     QStringList FPendingLog;
     int FPosition = 0;
     int FCount = 0;

@@ -16,6 +16,8 @@ public:
     // The run over the last Unsent list sent these of it (positions in that list).
     void MarkSent(const std::vector<int>& sentPositions);
     size_t SentCount() const { return FSentCount; }
+    // The mail index of each entry of the last Unsent list, ascending.
+    const std::vector<size_t>& Offered() const { return FOffered; }
 
 private:
     std::vector<bool> FSent;

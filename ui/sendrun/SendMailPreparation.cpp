@@ -17,8 +17,8 @@ bool IsFile(const QString& path) {
 }  // namespace
 
 TSendMailHandOver TSendMailHandOver::Create(const TConfigFile& settings, std::vector<TRowMailData> mails,
-                                            bool unattended) {
-    return {std::move(mails), unattended, settings.GetSendMailIntervalSecond(),
+                                            QStringList log, bool unattended) {
+    return {std::move(mails), std::move(log), unattended, settings.GetSendMailIntervalSecond(),
             settings.GetSendMailIntervalCount()};
 }
 
@@ -69,8 +69,10 @@ bool TSendMailPreparation::SendMail(bool unattended) {
     TSendMailBuild built;
     if (!FWindows.BuildMails(project, FHost.GetCheckedRows(), built))
         return false;
+    // The build's lines open the run's protocol log: every mail built without an attachment or a
+    // recipient leaves its record there, with or without anyone watching.
     const TSendMailHandOver handOver =
-        TSendMailHandOver::Create(FSettings, std::move(built.Mails), unattended);
+        TSendMailHandOver::Create(FSettings, std::move(built.Mails), std::move(built.Log), unattended);
     return FWindows.RunSendMail(project, handOver).Succeeded;
 }
 

@@ -13,21 +13,24 @@ class TConfigFile;
 class TGlobalCsv;
 class TProject;
 
-// The built mails in build order.
+// The built mails in build order, and what their building logged, one line per entry.
 struct TSendMailBuild {
     std::vector<TRowMailData> Mails;
+    QStringList Log;
 };
 
-// What the send run is given: the mails, and how it runs.
+// What the send run is given: the mails, the lines its protocol log starts with (the build's), and
+// how it runs.
 struct TSendMailHandOver {
     std::vector<TRowMailData> Mails;
+    QStringList Log;
     bool Unattended = false;
     int WaitSeconds = 0;
     int BatchSize = 0;
 
     // The wait and the batch size as the settings give them.
     static TSendMailHandOver Create(const TConfigFile& settings, std::vector<TRowMailData> mails,
-                                    bool unattended);
+                                    QStringList log, bool unattended);
 };
 
 // How a send run ended: whether it succeeded, and the positions in the hand-over's mails that were
@@ -80,8 +83,8 @@ public:
 
 // The road from "send" to the send run, without a display: what must hold before any mail is built
 // (a CSV file, checked rows, a valid template, a valid server, the user's confirmation), the rows to
-// build, the build, and the hand-over of the mails to the run. The unattended run is the same road
-// after opening the project and the CSV file it names.
+// build, the build, and the hand-over of the mails with the build's log to the run. The unattended
+// run is the same road after opening the project and the CSV file it names.
 class TSendMailPreparation {
 public:
     TSendMailPreparation(ISendMailPreparationHost& host, ISendMailWindows& windows,

@@ -21,12 +21,14 @@ bool TSendMailWindows::BuildMails(TProject& project, const QList<int>& rows, TSe
     // A build closed before it ended never goes on to a send.
     if (UiServices().ExecDialog(preview) != QDialog::Accepted)
         return false;
-    built = {preview.GetMails()};
+    built = {preview.GetMails(), preview.GetBuildLog()};
     return true;
 }
 
 TSendMailResult TSendMailWindows::RunSendMail(const TProject& project, const TSendMailHandOver& handOver) {
     TFormSendMail form(FOwner, handOver.Unattended, FSettings);
+    for (const QString& line : handOver.Log)
+        form.AddLog(line);
     form.Setup(handOver.Mails, project, handOver.WaitSeconds, handOver.BatchSize);
     UiServices().ExecDialog(form);
     return {form.IsSendSucceeded(), form.GetSuccess(), form.GetFailure()};

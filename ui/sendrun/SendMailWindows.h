@@ -18,7 +18,7 @@ public:
     void ShowPreview(TProject& project, const QList<int>& rows);
     // The preview in close-when-built mode.
     bool BuildMails(TProject& project, const QList<int>& rows, TSendMailBuild& built) override;
-    // The send window.
+    // The send window, its protocol log opening with the hand-over's lines.
     TSendMailResult RunSendMail(const TProject& project, const TSendMailHandOver& handOver) override;
 
 private:

@@ -13,12 +13,14 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "mail/project/ConfigFile.h"
 #include "mail/project/CsvExtractionConditionItem.h"
 #include "mail/project/Project.h"
 #include "support/Peers.h"
+#include "support/ProtocolLog.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
@@ -51,10 +53,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(FSpool.isValid());
         TConfigFile::Clear();
-        FPeer = std::make_unique<TPeer>(QStringList{PeerScript("smtp_peer.py"), "--spool", FSpool.path(),
-                                                    "--user", User, "--password", Password, "--cert",
-                                                    TTestCerts::Get().ServerCert, "--key",
-                                                    TTestCerts::Get().ServerKey, "--mechanisms", "PLAIN"});
+        StartPeer({});
         FCsvPath = FHome.Path("会員名簿.csv");
         WriteTestFile(FCsvPath, TStringUtils::UnicodeToAnsi(MembersCsv, 932));
     }
@@ -63,7 +62,24 @@ protected:
         TConfigFile::Clear();
     }
 
+    void StartPeer(const QStringList& options) {
+        FPeer = std::make_unique<TPeer>(QStringList{PeerScript("smtp_peer.py"), "--spool", FSpool.path(),
+                                                    "--user", User, "--password", Password, "--cert",
+                                                    TTestCerts::Get().ServerCert, "--key",
+                                                    TTestCerts::Get().ServerKey, "--mechanisms", "PLAIN"} +
+                                        options);
+    }
     QString LogDir() const { return FHome.Path("LOG"); }
+    // The protocol log opens with what the building said of each member's mail: its attachment is
+    // missing.
+    void ExpectBuildLinesFirst(const QString& missing) const {
+        const QStringList lines = ProtocolLogFileLines(LogDir());
+        ASSERT_GE(lines.size(), 4);
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(lines[n - 1],
+                      QStringLiteral("%1行目：添付するファイルが見つかりません。(%2)").arg(n).arg(missing));
+        EXPECT_EQ(lines[3], QStringLiteral("-------------------"));
+    }
     void SaveSettings(bool confirm) const {
         TConfigFile settings;
         settings.SetSendMailConfirmDialog(confirm);
@@ -73,8 +89,10 @@ protected:
         settings.SaveToFile(TConfigFile::GetConfigFileName());
     }
     // The project: the peer as its server, the members selected on load; the template's subject
-    // and body come from the window, or from the project when withTemplate.
-    QString WriteProject(const QString& conditionWord, bool withTemplate) const {
+    // and body come from the window, or from the project when withTemplate; change has the last
+    // word.
+    QString WriteProject(const QString& conditionWord, bool withTemplate,
+                         const std::function<void(TProject&)>& change = {}) const {
         TProject project;
         auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用サーバ"));
         server->SetSmtpServer(QStringLiteral("localhost"));
@@ -98,6 +116,8 @@ protected:
             mail->SetSubject(QStringLiteral("【ご案内】<#p col=B> 様"));
             mail->SetBody(QStringLiteral("<#p col=B> 様\r\n説明会のご案内です。\r\n"));
         }
+        if (change)
+            change(project);
         const QString path = FHome.Path("案内.PLMX");
         project.SaveToFile(path);
         return path;
@@ -142,7 +162,10 @@ TEST_F(FormMainSendTest, TheWindowSendsTheRowsItsConditionChecksWithTheTemplateO
     TTestUiServices services;
     TDataModuleTagEdit tagEdit;
     SaveSettings(true);
-    const QString project = WriteProject(QStringLiteral("会員"), false);
+    const QString missing = FHome.Path("moved-away.pdf");
+    const QString project = WriteProject(QStringLiteral("会員"), false, [&](TProject& p) {
+        p.GetMailData()->AddAttached(EMail::CreateMailDataAttached(missing, QStringLiteral("案内.pdf")));
+    });
     TFormMain form(TConfigFile::GetInstance(), TGlobalCsv::GetInstance(), {project});
     ASSERT_TRUE(WaitUntil([&] { return form.windowTitle() == QStringLiteral("Pelmora - 案内.PLMX"); }));
     const TCsvGrid& grid = *Control<TCsvGrid>(form, "CsvGrid");
@@ -203,6 +226,7 @@ TEST_F(FormMainSendTest, TheWindowSendsTheRowsItsConditionChecksWithTheTemplateO
     const QString logs = SendLogLines().join('\n');
     for (const QString& address : Members)
         EXPECT_EQ(logs.count(address), 1) << address.toStdString();
+    ExpectBuildLinesFirst(missing);
 
     // A build closed before it ended never goes on to a send.
     services.AnswerMessage(TModalResult::Ok);
@@ -226,6 +250,10 @@ protected:
         EXPECT_TRUE(program.waitForFinished(120000));
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
+    static QStringList Arguments(const QString& project, const QString& csv = QString()) {
+        return csv.isEmpty() ? QStringList{"-a", "-p=" + project}
+                             : QStringList{"-a", "-p=" + project, "-f=" + csv};
+    }
 };
 
 TEST_F(FormMainAutoRunTest, SendsEveryCheckedRowOnceAndExitsWithZero) {
@@ -247,6 +275,18 @@ TEST_F(FormMainAutoRunTest, NothingToSendExitsWithZeroAndSendsNothing) {
     const QString project = WriteProject(QStringLiteral("該当なし"), true);
     EXPECT_EQ(Run({"-a", "-p=" + project}), 0);
     EXPECT_EQ(ArrivedCount(), 0);
+}
+
+TEST_F(FormMainAutoRunTest, AMailBuiltWithoutItsAttachmentIsOnRecordBeforeTheRunsOwnLines) {
+    SaveSettings(false);
+    const QString missing = FHome.Path("moved-away.pdf");
+    const QString project = WriteProject(QStringLiteral("会員"), true, [&](TProject& p) {
+        p.GetMailData()->AddAttached(EMail::CreateMailDataAttached(missing, QStringLiteral("案内.pdf")));
+    });
+    // The mails go out all the same, as mail building makes them.
+    EXPECT_EQ(Run(Arguments(project)), 0);
+    EXPECT_EQ(Arrived(), Members);
+    ExpectBuildLinesFirst(missing);
 }
 
 }  // namespace

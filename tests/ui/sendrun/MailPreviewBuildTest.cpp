@@ -79,6 +79,13 @@ TEST(MailPreviewBuildTest, BuildsEveryRowAndShowsAtMostEveryFiftyMs) {
     ASSERT_EQ(host.FLog.size(), count / 100);
     EXPECT_TRUE(host.FLog[0].startsWith(QStringLiteral("8行目："))) << host.FLog[0].toStdString();
     EXPECT_TRUE(host.FLog.last().contains(QStringLiteral("「bad」"))) << host.FLog.last().toStdString();
+    // The build keeps what it logged by mail, line by line: all of it, or that of the mails asked for.
+    const auto linesOf = [](const QStringList& entries) {
+        return entries.join(QString()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    };
+    EXPECT_EQ(build.GetLogLines(), linesOf(host.FLog));
+    EXPECT_EQ(build.GetLogLines({6, 7, 8, 207, 5000}), linesOf({host.FLog[0], host.FLog[2]}));
+    EXPECT_TRUE(build.GetLogLines({0, 8}).isEmpty());
 
     // The first mail shows at once, then no closer than the throttle, and what is shown is
     // painted at once; the events are handled before the first mail and then every PumpMs.
@@ -172,6 +179,7 @@ TEST(MailPreviewSendBookTest, ASecondRunOffersOnlyTheMailsNotSent) {
     const std::vector<TRowMailData> second = book.Unsent(mails);
     EXPECT_EQ(rows(second), (std::vector<int>{11, 13, 14}));
     EXPECT_EQ(second[0].second, mails[1].second);  // the built mail itself, shared
+    EXPECT_EQ(book.Offered(), (std::vector<size_t>{1, 3, 4}));
     // Positions are those of the list offered last; unknown ones are ignored.
     book.MarkSent({1, -1, 3});
     EXPECT_EQ(rows(book.Unsent(mails)), (std::vector<int>{11, 14}));

@@ -18,6 +18,7 @@
 #include "mail/project/ConfigFile.h"
 #include "mail/project/Project.h"
 #include "support/Peers.h"
+#include "support/ProtocolLog.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
@@ -215,14 +216,24 @@ TEST_F(SendMailPreparationTest, NothingIsBuiltBeforeEveryCheckPassedAndTheFirstF
     EXPECT_TRUE(FServices.Dialogs.isEmpty());
 }
 
-TEST_F(SendMailPreparationTest, AnUnattendedRunSendsTheMailsOfTheCheckedRows) {
+TEST_F(SendMailPreparationTest, AnUnattendedRunSendsTheCheckedRowsAndItsProtocolLogOpensWithTheBuildsLines) {
     const TPeer peer({PeerScript("smtp_peer.py"), "--spool", FSpool.path(), "--user", User, "--password",
                       Password, "--cert", TTestCerts::Get().ServerCert, "--key", TTestCerts::Get().ServerKey,
                       "--mechanisms", "PLAIN"});
+    const QString attachment = FHome.Path("案内.txt");
+    WriteTestFile(attachment, "説明会のご案内\r\n");
+    const QString missing = FHome.Path("moved-away.pdf");
     const QString csv = FHome.Path("members.csv");
-    WriteTestFile(csv,
-                  "氏名,メール\r\n山田 太郎,yamada@example.jp\r\n鈴木 花子,suzuki@example.jp\r\n"
-                  "佐藤 次郎,sato@example.jp\r\n");
+    WriteTestFile(csv, ("氏名,メール,添付\r\n"
+                        "山田 太郎,yamada@example.jp," +
+                        attachment +
+                        "\r\n"
+                        "鈴木 花子,suzuki@example.jp," +
+                        attachment +
+                        "\r\n"
+                        "佐藤 次郎,sato@example.jp," +
+                        missing + "\r\n")
+                           .toUtf8());
     TProject project;
     project.GetNamedMailServerConfigList().Add(Server("localhost", peer.Port()));
     project.GetNamedMailServerConfigList().SetItemIndex(0);
@@ -233,6 +244,7 @@ TEST_F(SendMailPreparationTest, AnUnattendedRunSendsTheMailsOfTheCheckedRows) {
     mail->SetFrom(
         EMail::CreateMailAddressPair(QStringLiteral("事務局"), QStringLiteral("office@example.jp")));
     mail->AddRecipients(QStringLiteral("<#p col=A>"), QStringLiteral("<#p col=B>"));
+    mail->AddAttached(EMail::CreateMailDataAttached(QStringLiteral("<#p col=C>"), QString()));
     mail->SetSubject(QStringLiteral("説明会のご案内"));
     mail->SetBody(QStringLiteral("<#p col=A> 様\r\n"));
     const QString path = FHome.Path("案内.PLMX");
@@ -246,6 +258,11 @@ TEST_F(SendMailPreparationTest, AnUnattendedRunSendsTheMailsOfTheCheckedRows) {
     EXPECT_EQ(FServices.Dialogs, (QStringList{"TFormMailPreview", "TFormSendMail"}));
     EXPECT_TRUE(FHost.Messages.isEmpty());
     EXPECT_EQ(Arrived(), (QStringList{"yamada@example.jp", "sato@example.jp"}));
+    // The second mail was built without its attachment: that line comes before the run's own.
+    const QStringList lines = ProtocolLogFileLines(LogDir());
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("2行目：添付するファイルが見つかりません。(%1)").arg(missing));
+    EXPECT_EQ(lines[1], QStringLiteral("-------------------"));
 }
 
 }  // namespace
