@@ -17,3 +17,7 @@ QFont JapaneseUiFont(int pointSize) {
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
+
+bool HasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}

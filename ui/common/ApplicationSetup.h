@@ -10,3 +10,7 @@ void SetUpApplication(QApplication& application);
 
 // The Japanese UI font at a point size.
 QFont JapaneseUiFont(int pointSize = 9);
+
+// Whether there is a display to show windows on (X11 or Wayland); a job of cron or a systemd timer
+// has none.
+bool HasDisplay();

@@ -23,20 +23,6 @@ IUiServices*& Current() {
     return current;
 }
 
-QString CaptionOf(TMsgDlgType type) {
-    switch (type) {
-        case TMsgDlgType::Warning:
-            return QStringLiteral("警告");
-        case TMsgDlgType::Error:
-            return QStringLiteral("エラー");
-        case TMsgDlgType::Information:
-            return QStringLiteral("情報");
-        case TMsgDlgType::Confirmation:
-            return QStringLiteral("確認");
-    }
-    return {};
-}
-
 QMessageBox::Icon IconOf(TMsgDlgType type) {
     switch (type) {
         case TMsgDlgType::Warning:
@@ -137,6 +123,20 @@ bool Finish(QFileDialog& dialog, TFileDialogRequest& request) {
 
 }  // namespace
 
+QString MsgDlgCaption(TMsgDlgType type) {
+    switch (type) {
+        case TMsgDlgType::Warning:
+            return QStringLiteral("警告");
+        case TMsgDlgType::Error:
+            return QStringLiteral("エラー");
+        case TMsgDlgType::Information:
+            return QStringLiteral("情報");
+        case TMsgDlgType::Confirmation:
+            return QStringLiteral("確認");
+    }
+    return {};
+}
+
 QStringList ToQtNameFilters(const QString& filter) {
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -216,7 +216,7 @@ bool TQtUiServices::PickDirectory(QWidget* owner, const TSelectDirectoryRequest&
 
 TModalResult TQtUiServices::MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type,
                                        TMsgDlgButtons buttons) {
-    QMessageBox box(IconOf(type), CaptionOf(type), text, ButtonsOf(buttons), owner);
+    QMessageBox box(IconOf(type), MsgDlgCaption(type), text, ButtonsOf(buttons), owner);
     box.setTextFormat(Qt::PlainText);
     if (buttons == TMsgDlgButtons::YesNoCancel || buttons == TMsgDlgButtons::YesNo)
         box.setDefaultButton(QMessageBox::Yes);

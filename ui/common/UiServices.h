@@ -50,6 +50,9 @@ enum class TMsgDlgType { Warning, Error, Information, Confirmation };
 enum class TMsgDlgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class TModalResult { None, Ok, Cancel, Yes, No };
 
+// The caption of a message box of the type.
+QString MsgDlgCaption(TMsgDlgType type);
+
 // What windows ask of the desktop: opening files and addresses, and everything that would block a
 // test (message boxes, modal dialogs, pickers, help, other programs). Windows reach it through
 // UiServices(), so tests install their own answers.
@@ -78,6 +81,9 @@ public:
     // The exit status, 0 when not waited for, -1 when it could not start.
     virtual int StartProcess(const QString& program, const QStringList& arguments, bool wait) = 0;
     virtual void SetClipboardText(const QString& text) = 0;
+    // Whether someone can see the windows and answer them; an unattended run without a display has
+    // no one.
+    virtual bool IsUserPresent() const { return true; }
 
 protected:
     // The pickers themselves, the folder to start in settled.

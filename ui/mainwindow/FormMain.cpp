@@ -408,10 +408,15 @@ void TFormMain::ApplicationIdle() {
 
 void TFormMain::RunUnattended(const TAutoExecFile& arguments) {
     FExitCode = 1;
-    if (!ExecuteAutoRun(arguments))
-        return;
-    FExitCode = 0;
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    bool succeeded = false;
+    // A failure the run raises (a project that cannot be read) is shown as the window's commands
+    // show it, and is the run's failure.
+    Guarded(this, [&] { succeeded = ExecuteAutoRun(arguments); });
+    if (succeeded)
+        FExitCode = 0;
+    // A failed run waits for the user, unless there is none to see it.
+    if (succeeded || !UiServices().IsUserPresent())
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TFormMain::RestorePlacement() {

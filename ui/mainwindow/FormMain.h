@@ -90,7 +90,8 @@ private:
     void Pump() override;
 
     void ApplicationIdle();
-    // The unattended run of the arguments; the window closes when it succeeded.
+    // The unattended run of the arguments; the window closes when it succeeded, and also when it
+    // failed with no one there to go on from it.
     void RunUnattended(const TAutoExecFile& arguments);
     void RestorePlacement();
     void FormCloseQuery();

@@ -19,6 +19,7 @@
 #include "mail/project/ConfigFile.h"
 #include "mail/project/CsvExtractionConditionItem.h"
 #include "mail/project/Project.h"
+#include "support/LoopbackPort.h"
 #include "support/Peers.h"
 #include "support/ProtocolLog.h"
 #include "support/QtPrinters.h"
@@ -28,6 +29,7 @@
 #include "support/ui/WindowTest.h"
 #include "text/csv/GlobalCsv.h"
 #include "text/encoding/StringUtils.h"
+#include "ui/common/UnattendedUiServices.h"
 #include "ui/grid/CsvGrid.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/sendrun/FormMailPreview.h"
@@ -240,20 +242,30 @@ TEST_F(FormMainSendTest, TheWindowSendsTheRowsItsConditionChecksWithTheTemplateO
     EXPECT_EQ(ArrivedCount(), 3);
 }
 
-// The program itself, unattended and offscreen, with a settings file that asks nothing.
+// The program itself, unattended, as a scheduled job starts it: without a display.
 class FormMainAutoRunTest : public FormMainSendTest {
 protected:
-    int Run(const QStringList& arguments) const {
+    // The exit status, -1 when it crashed or did not end in time; Errors gets its standard error.
+    int Run(const QStringList& arguments) {
         QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(environment);
         program.start(QStringLiteral(PELMORA_PROGRAM), arguments);
-        EXPECT_TRUE(program.waitForFinished(120000));
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+        const bool ended = program.waitForFinished(60000);
+        EXPECT_TRUE(ended) << "still waiting";
+        if (!ended)
+            program.kill();
+        Errors = QString::fromLocal8Bit(program.readAllStandardError());
+        return ended && program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
     static QStringList Arguments(const QString& project, const QString& csv = QString()) {
         return csv.isEmpty() ? QStringList{"-a", "-p=" + project}
                              : QStringList{"-a", "-p=" + project, "-f=" + csv};
     }
+
+    QString Errors;
 };
 
 TEST_F(FormMainAutoRunTest, SendsEveryCheckedRowOnceAndExitsWithZero) {
@@ -287,6 +299,60 @@ TEST_F(FormMainAutoRunTest, AMailBuiltWithoutItsAttachmentIsOnRecordBeforeTheRun
     EXPECT_EQ(Run(Arguments(project)), 0);
     EXPECT_EQ(Arrived(), Members);
     ExpectBuildLinesFirst(missing);
+}
+
+TEST_F(FormMainAutoRunTest, WithoutADisplayEachQuestionGetsItsSafeAnswerOnRecordAndTheRunFails) {
+    const TLoopbackPort refusing(TLoopbackPort::Refusing);
+    StartPeer({"--refuse", "sato@example.jp"});
+    const struct {
+        const char* FCase;
+        bool FConfirm;
+        std::function<void(TProject&)> FChange;
+        QString FAsked;
+        TMsgDlgType FType;
+        TModalResult FAnswer;
+        QStringList FArrived;
+    } cases[] = {
+        {"a refused recipient",
+         false,
+         {},
+         "送信処理を終了しました。\n送信に失敗したメールがあります。",
+         TMsgDlgType::Warning,
+         TModalResult::Ok,
+         {"yamada@example.jp", "takahashi@example.jp"}},
+        {"no server to connect to",
+         false,
+         [&](TProject& p) {
+             p.GetNamedMailServerConfigList().GetItems(0)->SetSmtpServerPort(refusing.Port());
+             p.SetConnectionRetryCount(0);
+         },
+         "SMTPサーバの接続に失敗しました。\r\n処理を継続しますか？",
+         TMsgDlgType::Warning,
+         TModalResult::No,
+         {}},
+        {"the confirmation",
+         true,
+         {},
+         "メールを送信します。",
+         TMsgDlgType::Confirmation,
+         TModalResult::Cancel,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.FCase);
+        QDir(LogDir()).removeRecursively();
+        QDir(FSpool.path()).removeRecursively();
+        QDir().mkpath(FSpool.path());
+        SaveSettings(c.FConfirm);
+        EXPECT_EQ(Run(Arguments(WriteProject(QStringLiteral("会員"), true, c.FChange))), 1);
+        const QString answered = TUnattendedUiServices::AnswerLine(c.FAsked, c.FType, c.FAnswer);
+        EXPECT_TRUE(Errors.contains(answered)) << Errors.toStdString();
+        EXPECT_EQ(Arrived(), c.FArrived);
+        // A question of the send run is on its record too.
+        if (!c.FConfirm) {
+            EXPECT_TRUE(ProtocolLogFileLines(LogDir()).contains(answered));
+        }
+    }
 }
 
 }  // namespace
