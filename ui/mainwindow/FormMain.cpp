@@ -538,7 +538,7 @@ bool TFormMain::LoadCsvFile(const QString& fileName, bool applyConditions) {
     QString error;
     if (!FCsv.LoadCsv(fileName, error)) {
         FCsvGrid->ReloadCsv();
-        UiServices().MessageDlg(this, QStringLiteral("CSVファイルの読み込みに失敗しました。"),
+        UiServices().MessageDlg(this, QStringLiteral("CSVファイルの読み込みに失敗しました。\n") + error,
                                 TMsgDlgType::Error, TMsgDlgButtons::Ok);
         return false;
     }

@@ -90,9 +90,24 @@ bool TSendMailPreparation::ExecuteAutoRun(const TAutoExecFile& arguments) {
         }
         if (!FHost.LoadCsvFile(arguments.GetCsvFile()))
             return false;
+    } else if (!CheckCsvLoaded()) {
+        return false;
     }
+    // Nothing to send: a CSV that loaded and has no checked row.
     if (!FHost.HasCheckedRows())
         return true;
     FHost.Pump();
     return SendMail(true);
+}
+
+bool TSendMailPreparation::CheckCsvLoaded() {
+    if (FCsv.GetCsv() != nullptr)
+        return true;
+    const QString path = FHost.GetCsvPath();
+    if (path.isEmpty())
+        Warn(QStringLiteral("CSVファイルが選択されていません。"));
+    else if (!IsFile(path))
+        Warn(QStringLiteral("CSVファイルが見つかりません。\n") + path);
+    // Otherwise the project's opening tried the file and said why it could not read it.
+    return false;
 }

@@ -84,7 +84,8 @@ public:
 // The road from "send" to the send run, without a display: what must hold before any mail is built
 // (a CSV file, checked rows, a valid template, a valid server, the user's confirmation), the rows to
 // build, the build, and the hand-over of the mails with the build's log to the run. The unattended
-// run is the same road after opening the project and the CSV file it names.
+// run is the same road after opening the project and the CSV file it names; it fails when no CSV
+// could be loaded, and has nothing to send only when one loaded without checked rows.
 class TSendMailPreparation {
 public:
     TSendMailPreparation(ISendMailPreparationHost& host, ISendMailWindows& windows,
@@ -99,6 +100,8 @@ public:
 
 private:
     void Warn(const QString& text);
+    // Whether the project's CSV file is loaded; says why when not.
+    bool CheckCsvLoaded();
 
     ISendMailPreparationHost& FHost;
     ISendMailWindows& FWindows;

@@ -3,6 +3,7 @@
 // from its fields and sends; and the unattended run as its own process, as a batch file starts it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -299,6 +300,91 @@ TEST_F(FormMainAutoRunTest, AMailBuiltWithoutItsAttachmentIsOnRecordBeforeTheRun
     EXPECT_EQ(Run(Arguments(project)), 0);
     EXPECT_EQ(Arrived(), Members);
     ExpectBuildLinesFirst(missing);
+}
+
+TEST_F(FormMainAutoRunTest, ACsvOrProjectThatCannotBeLoadedFailsAndSaysWhy) {
+    SaveSettings(false);
+    const QString fifo = FHome.Path("pipe.csv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = FHome.Path("folder.csv");
+    QDir().mkpath(folder);
+    // A regular file whose reads fail, whoever runs the test.
+    const QString unreadable = FHome.Path("unreadable.csv");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), unreadable));
+    TCsv reader;
+    ASSERT_FALSE(reader.LoadFromFile(unreadable));
+    const QString gone = FHome.Path("gone.csv");
+    const auto naming = [&](const QString& csv) {
+        return WriteProject(QStringLiteral("会員"), true, [&](TProject& p) { p.SetCsvFileName(csv); });
+    };
+    // A project cut in the middle of its CSV file's name, and one of random bytes.
+    const QByteArray whole = ReadTestFile(naming(FCsvPath));
+    const qsizetype cut = whole.indexOf(FCsvPath.toUtf8()) + 8;
+    const QString truncated = FHome.Path("truncated.PLMX");
+    WriteTestFile(truncated, whole.left(cut));
+    const QString random = FHome.Path("random.PLMX");
+    QByteArray noise;
+    quint32 x = 2463534242u;  // xorshift: the same bytes on every run
+    while (noise.size() < 4096) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        noise += char(x >> 24);
+    }
+    WriteTestFile(random, noise);
+
+    const struct {
+        const char* FCase;
+        std::function<QString()> FProject;
+        QString FCsv;
+        QString FMessage;
+        TMsgDlgType FType;
+    } cases[] = {
+        {"moved away",
+         [&] { return naming(gone); },
+         {},
+         "CSVファイルが見つかりません。\n" + gone,
+         TMsgDlgType::Warning},
+        {"a FIFO",
+         [&] { return naming(fifo); },
+         {},
+         "CSVファイルが見つかりません。\n" + fifo,
+         TMsgDlgType::Warning},
+        {"a device",
+         [&] { return naming("/dev/zero"); },
+         {},
+         "CSVファイルが見つかりません。\n/dev/zero",
+         TMsgDlgType::Warning},
+        {"a folder",
+         [&] { return naming(folder); },
+         {},
+         "CSVファイルが見つかりません。\n" + folder,
+         TMsgDlgType::Warning},
+        {"unreadable",
+         [&] { return naming(unreadable); },
+         {},
+         "CSVファイルの読み込みに失敗しました。\n" + reader.GetErrorMessage(),
+         TMsgDlgType::Error},
+        {"a FIFO given with -f=", [&] { return naming(FCsvPath); }, fifo, "CSVファイルが見つかりません。",
+         TMsgDlgType::Warning},
+        {"a truncated project",
+         [&] { return truncated; },
+         {},
+         "CSVファイルが見つかりません。\n" + FCsvPath.left(8),
+         TMsgDlgType::Warning},
+        {"a project of random bytes",
+         [&] { return random; },
+         {},
+         "CSVファイルが選択されていません。",
+         TMsgDlgType::Warning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.FCase);
+        EXPECT_EQ(Run(Arguments(c.FProject(), c.FCsv)), 1);
+        EXPECT_TRUE(Errors.contains(TUnattendedUiServices::AnswerLine(c.FMessage, c.FType, TModalResult::Ok)))
+            << Errors.toStdString();
+    }
+    EXPECT_EQ(ArrivedCount(), 0);
 }
 
 TEST_F(FormMainAutoRunTest, WithoutADisplayEachQuestionGetsItsSafeAnswerOnRecordAndTheRunFails) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -223,6 +224,25 @@ TEST_F(FormMainTest, DroppedFilesAreHandledInTheirOrderByExtension) {
     // No conditions: every data row is checked; the project's title line stays out.
     EXPECT_EQ(Grid().GetCheckedRows(), (QList<int>{1, 2, 3}));
     EXPECT_TRUE(FServices.Messages.isEmpty());
+}
+
+TEST_F(FormMainTest, ACsvFileThatCannotBeReadIsAnErrorThatSaysWhy) {
+    // A regular file whose reads fail, whoever runs the test.
+    const QString csv = FHome.Path("unreadable.csv");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), csv));
+    TFormMain& form = Start();
+    FServices.AnswerMessage(TModalResult::Ok);
+    form.DropFiles({csv});
+    ASSERT_EQ(FServices.Messages.size(), 1);
+    EXPECT_EQ(FServices.Messages[0].Type, TMsgDlgType::Error);
+    EXPECT_EQ(FServices.Messages[0].Text.section(u'\n', 0, 0),
+              QStringLiteral("CSVファイルの読み込みに失敗しました。"));
+    // The reason the reader gives, after the window's own words.
+    TCsv reader;
+    ASSERT_FALSE(reader.LoadFromFile(csv));
+    ASSERT_FALSE(reader.GetErrorMessage().isEmpty());
+    EXPECT_EQ(FServices.Messages[0].Text.section(u'\n', 1), reader.GetErrorMessage());
+    EXPECT_EQ(TGlobalCsv::GetInstance().GetCsv(), nullptr);
 }
 
 TEST_F(FormMainTest, AProjectThatCannotBeReadLeavesTheCurrentOneAsItWas) {

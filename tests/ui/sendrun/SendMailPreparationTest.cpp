@@ -265,4 +265,43 @@ TEST_F(SendMailPreparationTest, AnUnattendedRunSendsTheCheckedRowsAndItsProtocol
     EXPECT_EQ(lines[1], QStringLiteral("-------------------"));
 }
 
+TEST_F(SendMailPreparationTest,
+       AnUnattendedRunWithoutALoadedCsvFailsAndOneWithoutCheckedRowsHasNothingToSend) {
+    const QString csv = FHome.Path("members.csv");
+    WriteTestFile(csv, "氏名,メール\r\n山田 太郎,yamada@example.jp\r\n");
+    const struct {
+        const char* FCase;
+        QString FCsv;
+        bool FResult;
+        QStringList FMessages;
+    } cases[] = {
+        {"no CSV file named", QString(), false, {"CSVファイルが選択されていません。"}},
+        {"a CSV file moved away",
+         FHome.Path("gone.csv"),
+         false,
+         {"CSVファイルが見つかりません。\n" + FHome.Path("gone.csv")}},
+        {"a folder named as the CSV file",
+         FHome.Path("LOG"),
+         false,
+         {"CSVファイルが見つかりません。\n" + FHome.Path("LOG")}},
+        {"a CSV file without checked rows", csv, true, {}},
+    };
+    QDir().mkpath(FHome.Path("LOG"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.FCase);
+        TProject project;
+        project.SetCsvFileName(c.FCsv);
+        project.SetCheckedRows({});
+        const QString path = FHome.Path("p.PLMX");
+        project.SaveToFile(path);
+        FHost.Messages.clear();
+        TAutoExecFile arguments = TAutoExecFile::Create();
+        arguments.AddParam(QStringLiteral("-a"));
+        arguments.AddParam(path);
+        EXPECT_EQ(FRoad.ExecuteAutoRun(arguments), c.FResult);
+        EXPECT_EQ(FHost.Messages, c.FMessages);
+    }
+    EXPECT_TRUE(FServices.Dialogs.isEmpty());
+}
+
 }  // namespace
