@@ -71,6 +71,9 @@ public:
     // A message box; the answer is the button pressed (Cancel when closed).
     virtual TModalResult MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type,
                                     TMsgDlgButtons buttons) = 0;
+    // Whether someone can see the windows and answer them; an unattended run without a display has
+    // no one.
+    virtual bool IsUserPresent() const { return true; }
     // Runs a dialog modally; its QDialog::DialogCode.
     virtual int ExecDialog(QDialog& dialog) = 0;
     // The font picker; true with the font when confirmed.
@@ -81,9 +84,6 @@ public:
     // The exit status, 0 when not waited for, -1 when it could not start.
     virtual int StartProcess(const QString& program, const QStringList& arguments, bool wait) = 0;
     virtual void SetClipboardText(const QString& text) = 0;
-    // Whether someone can see the windows and answer them; an unattended run without a display has
-    // no one.
-    virtual bool IsUserPresent() const { return true; }
 
 protected:
     // The pickers themselves, the folder to start in settled.

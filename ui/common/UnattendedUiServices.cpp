@@ -72,37 +72,3 @@ int TUnattendedUiServices::ExecDialog(QDialog& dialog) {
     FRunning.pop_back();
     return result;
 }
-
-bool TUnattendedUiServices::OpenPath(const QString& /*path*/) {
-    return false;
-}
-
-bool TUnattendedUiServices::OpenUrl(const QUrl& /*url*/) {
-    return false;
-}
-
-bool TUnattendedUiServices::SelectDirectory(QWidget* /*owner*/, const TSelectDirectoryRequest& /*request*/,
-                                            QString& /*folder*/) {
-    return false;
-}
-
-bool TUnattendedUiServices::GetOpenFileName(QWidget* /*owner*/, TFileDialogRequest& /*request*/) {
-    return false;
-}
-
-bool TUnattendedUiServices::GetSaveFileName(QWidget* /*owner*/, TFileDialogRequest& /*request*/) {
-    return false;
-}
-
-bool TUnattendedUiServices::ChooseFont(QWidget* /*owner*/, QFont& /*font*/) {
-    return false;
-}
-
-void TUnattendedUiServices::ShowHelp(QWidget* /*owner*/, int /*topic*/) {}
-
-int TUnattendedUiServices::StartProcess(const QString& /*program*/, const QStringList& /*arguments*/,
-                                        bool /*wait*/) {
-    return -1;
-}
-
-void TUnattendedUiServices::SetClipboardText(const QString& /*text*/) {}

@@ -12,22 +12,14 @@ class QDialog;
 // it: each message box gets its safe answer (OK to a notice, No or Cancel to a question), written to
 // standard error and to the protocol log of the window that asked, and that window is closed as its
 // close box would close it. Once something was answered so, the run has failed: a dialog asked for
-// later ends as cancelled without being shown. Pickers are cancelled; nothing is opened or started.
-class TUnattendedUiServices : public IUiServices {
+// later ends as cancelled without being shown. The rest is the desktop's: an unattended run opens
+// no picker, help or other program.
+class TUnattendedUiServices : public TQtUiServices {
 public:
-    bool OpenPath(const QString& path) override;
-    bool OpenUrl(const QUrl& url) override;
-    bool SelectDirectory(QWidget* owner, const TSelectDirectoryRequest& request, QString& folder) override;
     TModalResult MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type,
                             TMsgDlgButtons buttons) override;
-    int ExecDialog(QDialog& dialog) override;
-    bool GetOpenFileName(QWidget* owner, TFileDialogRequest& request) override;
-    bool GetSaveFileName(QWidget* owner, TFileDialogRequest& request) override;
-    bool ChooseFont(QWidget* owner, QFont& font) override;
-    void ShowHelp(QWidget* owner, int topic) override;
-    int StartProcess(const QString& program, const QStringList& arguments, bool wait) override;
-    void SetClipboardText(const QString& text) override;
     bool IsUserPresent() const override { return false; }
+    int ExecDialog(QDialog& dialog) override;
 
     // Whether a message box had to be answered for the absent user.
     bool HasAnswered() const { return FAnswered; }
