@@ -35,7 +35,7 @@ class FormMainKeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TConfigFile::Clear();
-        FForm = std::make_unique<TFormMain>(QStringList{});
+        FForm = std::make_unique<TFormMain>(TConfigFile::GetInstance(), TGlobalCsv::GetInstance());
         ASSERT_TRUE(WaitUntil([&] { return FForm->isVisible(); }));
         FForm->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
