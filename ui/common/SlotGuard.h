@@ -27,16 +27,23 @@ bool Guarded(QWidget* owner, F&& handler) {
     }
 }
 
+// Calls a handler with the signal's arguments where it takes them, else without. A template of its
+// own: in a generic lambda, clang checks a branch that does not depend on the lambda's parameters
+// even where the if constexpr discards it.
+template <class F, class... Arguments>
+void CallWithArgumentsItTakes(F& handler, Arguments&&... arguments) {
+    if constexpr (std::is_invocable_v<F&, Arguments...>)
+        handler(std::forward<Arguments>(arguments)...);
+    else
+        handler();
+}
+
 // A handler for connect() that runs guarded: connect(button, &QPushButton::clicked, this,
 // GuardedSlot(this, [this] { ... })). Signal arguments are passed on where the handler takes them.
 template <class F>
 auto GuardedSlot(QWidget* owner, F handler) {
     return [owner, handler = std::move(handler)](auto&&... arguments) mutable {
-        Guarded(owner, [&] {
-            if constexpr (std::is_invocable_v<F&, decltype(arguments)...>)
-                handler(std::forward<decltype(arguments)>(arguments)...);
-            else
-                handler();
-        });
+        Guarded(owner,
+                [&] { CallWithArgumentsItTakes(handler, std::forward<decltype(arguments)>(arguments)...); });
     };
 }
