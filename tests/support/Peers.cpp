@@ -65,3 +65,10 @@ QJsonObject ParseMail(const QString& emlPath) {
         Fatal(QStringLiteral("parse_mail.py failed: %1").arg(QString::fromUtf8(p.readAllStandardError())));
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
+
+QJsonArray Mailboxes(std::initializer_list<std::pair<QString, QString>> mailboxes) {
+    QJsonArray list;
+    for (const auto& [name, address] : mailboxes)
+        list.append(QJsonArray{name, address});
+    return list;
+}

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 // A test server started from tests/peers/ with Debian's Python. It prints the port it listens on
 // and stops by itself when its standard input closes (when this object or the test program ends).
@@ -30,3 +33,6 @@ struct TTestCerts {
 QString PeerScript(const QString& name);
 // A received mail read by Python's email package (tests/peers/parse_mail.py).
 QJsonObject ParseMail(const QString& emlPath);
+// A mailbox list as the reader gives it: a [display name, address] pair each. Built here because
+// clang reads QJsonArray({QJsonArray{...}}) as a copy of the inner array.
+QJsonArray Mailboxes(std::initializer_list<std::pair<QString, QString>> mailboxes);

@@ -152,11 +152,11 @@ TEST_F(SmtpPeers, PythonReadsSubjectNamesBodyAndAttachment) {
         SCOPED_TRACE(charset);
         const QJsonObject mail = ParseMail(FSpoolPath + "/" + QString::number(n) + ".eml");
         EXPECT_EQ(mail["subject"].toString(), sent->GetSubject());
-        EXPECT_EQ(mail["from"].toArray(), QJsonArray({QJsonArray{"山田 太郎", "yamada@example.jp"}}));
-        EXPECT_EQ(mail["to"].toArray(), (QJsonArray{QJsonArray{"鈴木 花子", "suzuki@example.jp"},
-                                                    QJsonArray{"Sales, Tokyo", "sales@example.jp"}}));
-        EXPECT_EQ(mail["cc"].toArray(), QJsonArray({QJsonArray{"", "cc@example.jp"}}));
-        EXPECT_EQ(mail["reply_to"].toArray(), QJsonArray({QJsonArray{"事務局", "office@example.jp"}}));
+        EXPECT_EQ(mail["from"].toArray(), Mailboxes({{"山田 太郎", "yamada@example.jp"}}));
+        EXPECT_EQ(mail["to"].toArray(),
+                  Mailboxes({{"鈴木 花子", "suzuki@example.jp"}, {"Sales, Tokyo", "sales@example.jp"}}));
+        EXPECT_EQ(mail["cc"].toArray(), Mailboxes({{"", "cc@example.jp"}}));
+        EXPECT_EQ(mail["reply_to"].toArray(), Mailboxes({{"事務局", "office@example.jp"}}));
         EXPECT_FALSE(mail["has_bcc"].toBool());
         EXPECT_EQ(mail["x_mailer"].toArray(), QJsonArray({"Template Mailer 2"}));
         EXPECT_EQ(mail["message_id"].toString(), "<20240101.000A.eWFtYWRh@example.jp>");
@@ -210,8 +210,8 @@ TEST_F(SmtpPeers, HalfWidthKatakanaInIso2022JpMailsReadRight) {
     const QJsonObject received = ParseMail(FSpoolPath + "/1.eml");
     EXPECT_EQ(received["subject"].toString(),
               QStringLiteral("ガギ パピ ") + QString(u"アガ"_qs).repeated(200));
-    EXPECT_EQ(received["from"].toArray(), QJsonArray({QJsonArray{"ヤマダ タロウ", "yamada@example.jp"}}));
-    EXPECT_EQ(received["to"].toArray(), QJsonArray({QJsonArray{"スズキ", "suzuki@example.jp"}}));
+    EXPECT_EQ(received["from"].toArray(), Mailboxes({{"ヤマダ タロウ", "yamada@example.jp"}}));
+    EXPECT_EQ(received["to"].toArray(), Mailboxes({{"スズキ", "suzuki@example.jp"}}));
     EXPECT_EQ(received["body"].toString(), QStringLiteral("カタカナ ガギ パピ ヴァイオリン ア゛ワ゛ ゜\n"));
     EXPECT_EQ(received["attachments"].toArray().at(0)["filename"].toString(), QStringLiteral("シリョウ.bin"));
     EXPECT_EQ(received["defects"].toArray(), QJsonArray());

@@ -269,7 +269,7 @@ TEST_F(FormSendMailTestTest, TheEditedMailGoesOutWithoutTheTemplatesExtraHeaders
     const QJsonObject mail = ParseMail(spool.filePath(QStringLiteral("1.eml")));
     EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), QStringLiteral("【テスト】説明会"));
     EXPECT_EQ(mail.value(QStringLiteral("to")).toArray(),
-              (QJsonArray{QJsonArray{QStringLiteral("テスト担当"), QStringLiteral("tester@example.jp")}}));
+              Mailboxes({{QStringLiteral("テスト担当"), QStringLiteral("tester@example.jp")}}));
     // The body as the window holds it: the no-break space kept, every line break a line end.
     EXPECT_EQ(mail.value(QStringLiteral("body")).toString(),
               QStringLiteral("山田 太郎\u00a0様\n説明会のご案内です。\nPS\nend"));
