@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* Converter = "EUC-JP-MS";
 constexpr int Side = TEucJpDecoder::Side;
-constexpr int KanaCount = TEucJpDecoder::KanaCount;
 constexpr char16_t ReplacementChar = 0xFFFD;
 
 // Each code (`width` bytes) through the converter on a line of its own: its one character, or 0
