@@ -44,7 +44,7 @@ for i in "${!names[@]}"; do
         failed=1
         echo "$name: FAILED (log $log)"
         grep -m1 'INFO: Seed' "$log"
-        awk '/^==[0-9]+==|check failed/ { shown = 1 } shown' "$log" | grep -v '^Base64' | head -60
+        awk '/^==[0-9]+==|check failed/ { shown = 1 } shown { print } /^SUMMARY/ { exit }' "$log" | head -60
         grep 'Test unit written' "$log"
     fi
 done
