@@ -2,8 +2,9 @@
 # Runs every fuzz target of a fuzz build side by side for the seconds given, each on its corpus
 # (tests/fuzz/corpus/<name>, read only) and a working corpus of its own in BUILD/corpus/<name>.
 # Fails when a target finds a fault; the input that shows it is kept in BUILD/artifacts/.
-# With --fresh the working corpora start empty and the seed is fixed, so what a run tries depends
-# only on the tree and on how fast the machine is.
+# With --fresh the working corpora start empty, and the seed, Qt's hash seed and the addresses are
+# fixed (comparisons with pointers feed the mutator), so what a run tries depends only on the tree,
+# and how far it gets on how fast the machine is.
 #   tests/fuzz/run.sh [--fresh] BUILD SECONDS
 set -uo pipefail
 fresh=0
@@ -15,6 +16,12 @@ build=$1 seconds=$2
 seeds_root=$(cd "$(dirname "$0")" && pwd)/corpus
 mkdir -p "$build/artifacts" "$build/logs"
 
+fixed=()
+if [ $fresh = 1 ]; then
+    export QT_HASH_SEED=0
+    setarch -R true 2>/dev/null && fixed=(setarch -R)
+fi
+
 names=() pids=()
 for target in "$build"/tests/fuzz/fuzz_*; do
     [ -f "$target" ] && [ -x "$target" ] || continue
@@ -24,10 +31,10 @@ for target in "$build"/tests/fuzz/fuzz_*; do
     mkdir -p "$work"
     options=(-max_total_time="$seconds" -rss_limit_mb=4096 -timeout=30 -print_final_stats=1
              -artifact_prefix="$build/artifacts/$name-")
-    [ $fresh = 1 ] && options+=(-seed=1)
+    [ $fresh = 1 ] && options+=(-seed=1 -reload=0)
     corpora=("$work")
     [ -d "$seeds_root/$name" ] && corpora+=("$seeds_root/$name")
-    "$target" "${options[@]}" "${corpora[@]}" >"$build/logs/$name.log" 2>&1 &
+    "${fixed[@]}" "$target" "${options[@]}" "${corpora[@]}" >"$build/logs/$name.log" 2>&1 &
     names+=("$name") pids+=($!)
 done
 if [ ${#names[@]} = 0 ]; then
