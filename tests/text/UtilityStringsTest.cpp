@@ -230,9 +230,15 @@ TEST(UtilitySystem, OpenWebSiteHandsTheAddressToTheOpener) {
 }
 
 TEST(UtilityStrings, ByteOrderMarksAndDetection) {
-    EXPECT_EQ(TUtility::CheckFileBom(QByteArray("\xEF\xBB\xBF" "a")), 65001);
-    EXPECT_EQ(TUtility::CheckFileBom(QByteArray("\xFF\xFE" "a")), 1200);
-    EXPECT_EQ(TUtility::CheckFileBom(QByteArray("\xFE\xFF" "a")), 1201);
+    EXPECT_EQ(TUtility::CheckFileBom(QByteArray("\xEF\xBB\xBF"
+                                                "a")),
+              65001);
+    EXPECT_EQ(TUtility::CheckFileBom(QByteArray("\xFF\xFE"
+                                                "a")),
+              1200);
+    EXPECT_EQ(TUtility::CheckFileBom(QByteArray("\xFE\xFF"
+                                                "a")),
+              1201);
     EXPECT_EQ(TUtility::CheckFileBom(QByteArray("abc")), 0);
     EXPECT_EQ(TUtility::CheckFileBom(QByteArray()), 0);
     const QByteArray sjis("\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8");  // あいうえお in Shift_JIS
