@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "ui/grid/DrawGridHeader.h"
 #include "ui/grid/DrawGridModel.h"
@@ -167,7 +168,35 @@ void TDrawGrid::DrawCellText(QPainter& painter, const QRect& content, const QStr
     const bool selected = (state & TGridDrawStateFlag::gdSelected) && !(state & TGridDrawStateFlag::gdFixed);
     painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
     // Plain text, clipped to the content: no mnemonics, no tab stops.
-    painter.drawText(content, int(alignment), text);
+    const bool fromTopLeft = alignment == (Qt::AlignLeft | Qt::AlignTop);
+    painter.drawText(content, int(alignment),
+                     fromTopLeft ? VisibleText(text, content.size(), painter.fontMetrics()) : text);
+}
+
+QString TDrawGrid::VisibleText(const QString& text, const QSize& content, const QFontMetrics& metrics) {
+    // Generous: combining marks and other zero-width characters take no room.
+    const qsizetype lineLength = qsizetype(std::max(content.width(), 0)) * 4 + 16;
+    if (text.size() <= lineLength)
+        return text;
+    const qsizetype lines = std::max(content.height(), 0) / std::max(metrics.lineSpacing(), 1) + 1;
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    QString visible;
+    qsizetype start = 0;
+    for (qsizetype line = 0; line < lines && start < text.size(); ++line) {
+        qsizetype end = start;
+        while (end < text.size() && !isBreak(text[end]))
+            ++end;
+        qsizetype cut = std::min(end, start + lineLength);
+        if (cut < end && text[cut - 1].isHighSurrogate())
+            --cut;
+        visible += QStringView(text).mid(start, cut - start);
+        if (end < text.size() && line + 1 < lines)
+            visible += text[end];
+        start = end + 1;
+    }
+    return visible;
 }
 
 void TDrawGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state) {

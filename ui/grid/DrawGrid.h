@@ -22,6 +22,11 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
 class TDrawGrid : public QTableView {
     Q_OBJECT
 public:
+    // The part of a text that a content rectangle of this size shows when the text is drawn from its
+    // top left: the lines that fit, each cut well past what its width can hold. A cell of a hostile
+    // file may hold millions of characters, and laying them all out on every paint stalls the
+    // window.
+    static QString VisibleText(const QString& text, const QSize& content, const QFontMetrics& metrics);
     explicit TDrawGrid(QWidget* owner = nullptr);
     ~TDrawGrid() override;
 
