@@ -23,10 +23,12 @@ constexpr quint16 Utf16LECodePage = 1200;
 constexpr quint16 Utf16BECodePage = 1201;
 constexpr quint16 ShiftJisCodePage = 932;
 
-// Qt's case mapping turns an unpaired surrogate into U+FFFD only after the first character that
-// changes, so "s" + U+DADA and "S" + U+DADA would fold apart: such units count as U+FFFD throughout.
+// Names match without regard to case as the full case mappings give it: "ß" and "SS", or "ῧ" and
+// its three-unit upper case, fold alike only through lower and upper case first, which simple
+// folding alone does not do. Qt's mappings turn an unpaired surrogate into U+FFFD only after the
+// first character that changes, so such units count as U+FFFD throughout.
 QString Folded(const QString& name) {
-    if (name.isValidUtf16())
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; }))
         return name.toCaseFolded();
     QString whole = name;
     for (qsizetype i = 0; i < whole.size(); ++i) {
@@ -35,7 +37,7 @@ QString Folded(const QString& name) {
         else if (whole[i].isSurrogate())
             whole[i] = QChar::ReplacementCharacter;
     }
-    return whole.toCaseFolded();
+    return whole.toLower().toUpper().toCaseFolded();
 }
 
 // A line inside a section: a key with its value, or a line kept as it stands (a comment).

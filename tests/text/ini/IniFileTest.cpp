@@ -35,13 +35,19 @@ TEST_F(IniFileTest, NamesMatchWithoutRegardToCase) {
 
 // Unpaired surrogates (a UTF-16 file with odd bytes) do not stop a name from matching in any case,
 // whether they stand before or after the letters that change.
-TEST_F(IniFileTest, NamesWithUnpairedSurrogatesMatchWithoutRegardToCase) {
-    for (const QString& name : {u"s\xDADA\xDADA]x"_qs, u"\xDADAs"_qs, u"s\xDC00x\xDADA"_qs}) {
+// Upper and lower case as the full case mappings give them, which can change a name's length
+// ("ß" and "SS"), and names with unpaired surrogates, which Qt's mappings treat unevenly.
+TEST_F(IniFileTest, NamesMatchWhateverTheirCase) {
+    for (const QString& name : {u"s\xDADA\xDADA]x"_qs, u"\xDADAs"_qs, u"s\xDC00x\xDADA"_qs,
+                                u"Stra\xDF"
+                                "e"_qs,
+                                u"\x1FE7\xDADA"_qs, u"\x0130stanbul"_qs, u"\xFB00"_qs}) {
         TMemIniFile ini;
-        ini.SetText(u'[' + name + QStringLiteral("]\r\nK=V\r\n"));
+        ini.SetText(u'[' + name + QStringLiteral("]\r\n") + name + QStringLiteral("=V\r\n"));
         for (const QString& asked : {name, name.toUpper(), name.toLower()}) {
             EXPECT_TRUE(ini.SectionExists(asked)) << asked.size();
-            EXPECT_EQ(ini.ReadString(asked, "k", "-"), u"V"_qs);
+            EXPECT_EQ(ini.ReadString(asked, name.toUpper(), "-"), u"V"_qs);
+            EXPECT_EQ(ini.ReadString(name, asked, "-"), u"V"_qs);
         }
     }
 }
