@@ -10,9 +10,9 @@
 #include "mail/mime/TextLines.h"
 #include "mail/model/MailUtils.h"
 #include "platform/Exception.h"
-#include "text/Utility.h"
 #include "text/csv/CsvUtility.h"
 #include "text/encoding/CodePage.h"
+#include "text/strings/Utility.h"
 
 namespace {
 

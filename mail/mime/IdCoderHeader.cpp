@@ -7,7 +7,7 @@
 
 #include "mail/mime/IdHeaderCoder.h"
 #include "mail/mime/TextLines.h"
-#include "text/Utility.h"
+#include "text/strings/Utility.h"
 
 namespace {
 

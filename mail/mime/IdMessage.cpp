@@ -13,10 +13,10 @@
 #include "mail/mime/IdCoderHeader.h"
 #include "mail/mime/IdException.h"
 #include "mail/mime/TextLines.h"
-#include "text/Utility.h"
 #include "text/csv/CsvFileReader.h"
 #include "text/encoding/CodePage.h"
 #include "text/encoding/StringUtils.h"
+#include "text/strings/Utility.h"
 
 namespace {
 

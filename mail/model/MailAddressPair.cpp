@@ -4,7 +4,7 @@
 
 #include "mail/mime/MailboxText.h"
 #include "mail/model/SharedArray.h"
-#include "text/Utility.h"
+#include "text/strings/Utility.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "mail/mime/IdMessage.h"
 #include "mail/mime/TextLines.h"
-#include "text/Utility.h"
 #include "text/ini/CommaText.h"
 #include "text/ini/IniFile.h"
+#include "text/strings/Utility.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "platform/Exception.h"
-#include "text/DateUtility.h"
-#include "text/Utility.h"
 #include "text/encoding/Base64.h"
 #include "text/encoding/CodePage.h"
 #include "text/encoding/StringUtils.h"
+#include "text/strings/DateUtility.h"
+#include "text/strings/Utility.h"
 
 namespace {
 

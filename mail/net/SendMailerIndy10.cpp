@@ -10,8 +10,8 @@
 #include "mail/net/IdSMTPStatusEvent.h"
 #include "mail/net/SaslMechanism.h"
 #include "mail/net/SmtpClient.h"
-#include "text/EastAsianWidth.h"
 #include "text/encoding/CodePage.h"
+#include "text/strings/EastAsianWidth.h"
 
 namespace {
 

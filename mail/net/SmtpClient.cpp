@@ -2,7 +2,7 @@
 
 #include "mail/mime/IdException.h"
 #include "mail/net/SaslMechanism.h"
-#include "text/Utility.h"
+#include "text/strings/Utility.h"
 
 #include <algorithm>
 #include <chrono>

@@ -9,9 +9,9 @@
 #include <climits>
 
 #include "platform/Exception.h"
-#include "text/FontUtility.h"
 #include "text/ini/CommaText.h"
 #include "text/ini/IniFile.h"
+#include "text/strings/FontUtility.h"
 #include "text/system/DocumentOpener.h"
 #include "text/system/FileUtils.h"
 #include "text/system/Shell.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "text/FontDescription.h"
+#include "text/strings/FontDescription.h"
 
 class IDocumentOpener;
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "platform/Exception.h"
-#include "text/LocaleCompare.h"
-#include "text/Regex.h"
-#include "text/WildcardMask.h"
 #include "text/csv/CsvUtility.h"
 #include "text/ini/CommaText.h"
 #include "text/ini/IniFile.h"
+#include "text/strings/LocaleCompare.h"
+#include "text/strings/Regex.h"
+#include "text/strings/WildcardMask.h"
 
 namespace Cond = CsvExtractionConditionItem;
 

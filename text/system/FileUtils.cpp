@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "platform/Exception.h"
-#include "text/Utility.h"
 #include "text/encoding/WindowsStringUtils.h"
+#include "text/strings/Utility.h"
 #include "text/system/Shell.h"
 #include "text/system/TrashCan.h"
 

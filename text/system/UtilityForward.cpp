@@ -1,8 +1,8 @@
 // TUtility members that hand on to the code-page layer unchanged.
-#include "text/RegexUtility.h"
-#include "text/Utility.h"
 #include "text/encoding/StringUtils.h"
 #include "text/encoding/WindowsStringUtils.h"
+#include "text/strings/RegexUtility.h"
+#include "text/strings/Utility.h"
 #include "text/system/TempDirectory.h"
 #include "text/system/TempFile.h"
 

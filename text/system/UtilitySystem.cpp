@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "platform/Exception.h"
-#include "text/BigFileReader.h"
-#include "text/Utility.h"
 #include "text/encoding/StringUtils.h"
+#include "text/strings/BigFileReader.h"
+#include "text/strings/Utility.h"
 #include "text/system/DocumentOpener.h"
 
 QList<QByteArray> TUtility::LoadArrayFromFile(const QString& fileName, int bufferSizeKiB) {

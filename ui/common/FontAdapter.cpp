@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <utility>
 
-#include "text/FontUtility.h"
+#include "text/strings/FontUtility.h"
 
 namespace {
 

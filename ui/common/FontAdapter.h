@@ -6,7 +6,7 @@
 #include <QPalette>
 #include <QString>
 
-#include "text/FontDescription.h"
+#include "text/strings/FontDescription.h"
 
 class QWidget;
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "text/FontDescription.h"
+#include "text/strings/FontDescription.h"
 
 class QLineEdit;
 class TConfigFile;

@@ -6,7 +6,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 
-#include "text/FontUtility.h"
+#include "text/strings/FontUtility.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/ArgsParser.h"
+#include "text/strings/ArgsParser.h"
 
 namespace {
 

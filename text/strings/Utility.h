@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "text/Regex.h"
+#include "text/strings/Regex.h"
 
 class IDocumentOpener;
 class IRawByteStringsEnumerator;

@@ -1,4 +1,4 @@
-#include "text/DateUtility.h"
+#include "text/strings/DateUtility.h"
 
 #include <QLocale>
 #include <QRegularExpression>

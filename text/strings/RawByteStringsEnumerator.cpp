@@ -1,4 +1,4 @@
-#include "text/RawByteStringsEnumerator.h"
+#include "text/strings/RawByteStringsEnumerator.h"
 
 TRawByteStringsEnumerator::TRawByteStringsEnumerator(QList<QByteArray> strings)
     : FStrings(std::move(strings)) {}

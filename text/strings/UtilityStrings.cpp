@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/EastAsianWidth.h"
-#include "text/StringSearch.h"
-#include "text/Utility.h"
 #include "text/encoding/CodePage.h"
 #include "text/encoding/EncodeDetect.h"
 #include "text/encoding/StringUtils.h"
+#include "text/strings/EastAsianWidth.h"
+#include "text/strings/StringSearch.h"
+#include "text/strings/Utility.h"
 
 namespace {
 

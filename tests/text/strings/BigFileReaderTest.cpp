@@ -1,4 +1,4 @@
-#include "text/BigFileReader.h"
+#include "text/strings/BigFileReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/RegexUtility.h"
+#include "text/strings/RegexUtility.h"
 
 namespace {
 

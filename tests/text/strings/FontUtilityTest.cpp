@@ -1,4 +1,4 @@
-#include "text/FontUtility.h"
+#include "text/strings/FontUtility.h"
 
 #include <gtest/gtest.h>
 

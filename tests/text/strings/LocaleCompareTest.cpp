@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "text/LocaleCompare.h"
+#include "text/strings/LocaleCompare.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/WildcardMask.h"
+#include "text/strings/WildcardMask.h"
 
 namespace {
 

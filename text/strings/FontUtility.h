@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "text/FontDescription.h"
+#include "text/strings/FontDescription.h"
 
 // The one-line text form of a font and the display texts of its character set and styles.
 class TFontUtility {

@@ -1,4 +1,4 @@
-#include "text/ArgsParser.h"
+#include "text/strings/ArgsParser.h"
 
 void TArgsParser::Add(const QString& arg) {
     FArgs.append(arg);

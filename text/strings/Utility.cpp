@@ -1,4 +1,4 @@
-#include "text/Utility.h"
+#include "text/strings/Utility.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "platform/Exception.h"
-#include "text/EastAsianWidth.h"
-#include "text/RawByteStringsEnumerator.h"
 #include "text/encoding/CodePage.h"
 #include "text/encoding/HalfWidthKana.h"
 #include "text/encoding/StringUtils.h"
+#include "text/strings/EastAsianWidth.h"
+#include "text/strings/RawByteStringsEnumerator.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "text/Regex.h"
+#include "text/strings/Regex.h"
 
 class TRegexUtility {
 public:

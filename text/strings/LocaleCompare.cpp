@@ -1,4 +1,4 @@
-#include "text/LocaleCompare.h"
+#include "text/strings/LocaleCompare.h"
 
 #include <unicode/ucol.h>
 

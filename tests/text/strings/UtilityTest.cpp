@@ -1,10 +1,10 @@
-#include "text/Utility.h"
+#include "text/strings/Utility.h"
 
 #include <gtest/gtest.h>
 
 #include "support/QtPrinters.h"
-#include "text/EastAsianWidth.h"
 #include "text/encoding/CodePage.h"
+#include "text/strings/EastAsianWidth.h"
 
 namespace {
 

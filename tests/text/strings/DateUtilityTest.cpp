@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Exception.h"
-#include "text/DateUtility.h"
+#include "text/strings/DateUtility.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/EastAsianWidth.h"
+#include "text/strings/EastAsianWidth.h"
 
 #include <unicode/uchar.h>
 

@@ -1,4 +1,4 @@
-#include "text/FontUtility.h"
+#include "text/strings/FontUtility.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "platform/Exception.h"
-#include "text/ArgsParser.h"
 #include "text/ini/CommaText.h"
+#include "text/strings/ArgsParser.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/Regex.h"
+#include "text/strings/Regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/WildcardMask.h"
+#include "text/strings/WildcardMask.h"
 
 namespace {
 

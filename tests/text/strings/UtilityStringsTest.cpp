@@ -5,8 +5,8 @@
 
 #include "platform/Exception.h"
 #include "support/QtPrinters.h"
-#include "text/RawByteStringsEnumerator.h"
-#include "text/Utility.h"
+#include "text/strings/RawByteStringsEnumerator.h"
+#include "text/strings/Utility.h"
 #include "text/system/DocumentOpener.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/RegexUtility.h"
+#include "text/strings/RegexUtility.h"
 
 namespace {
 
