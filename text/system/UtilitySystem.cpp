@@ -1,4 +1,5 @@
-// TUtility's file and system members.
+#include "text/system/UtilitySystem.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -9,8 +10,9 @@
 #include "platform/Exception.h"
 #include "text/encoding/StringUtils.h"
 #include "text/strings/BigFileReader.h"
-#include "text/strings/Utility.h"
 #include "text/system/DocumentOpener.h"
+#include "text/system/TempDirectory.h"
+#include "text/system/TempFile.h"
 
 QList<QByteArray> TUtility::LoadArrayFromFile(const QString& fileName, int bufferSizeKiB) {
     TBigFileReader reader(fileName, bufferSizeKiB);
@@ -108,4 +110,20 @@ QStringList TUtility::ParseCommandLine(const QString& s) {
 bool TUtility::OpenWebSite(IDocumentOpener& opener, const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     return url.isValid() && opener.OpenUrl(url);
+}
+
+std::shared_ptr<ITempFile> TUtility::CreateTempFile(const QString& ext) {
+    return Utility::Common::CreateTempFile(ext);
+}
+
+std::shared_ptr<ITempFile> TUtility::CreateTempFile(const QString& src, const QString& dest) {
+    return Utility::Common::CreateTempFile(src, dest);
+}
+
+std::shared_ptr<ITempDirectory> TUtility::CreateTempDirectory() {
+    return std::make_shared<TTempDirectory>(false);
+}
+
+std::shared_ptr<ITempDirectory> TUtility::CreateTempDirectory(const QString& directory) {
+    return std::make_shared<TTempDirectory>(directory, false);
 }

@@ -8,6 +8,7 @@
 #include "text/strings/RawByteStringsEnumerator.h"
 #include "text/strings/Utility.h"
 #include "text/system/DocumentOpener.h"
+#include "text/system/UtilitySystem.h"
 
 namespace {
 

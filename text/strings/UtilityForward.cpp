@@ -1,10 +1,8 @@
-// TUtility members that hand on to the code-page layer unchanged.
+// TUtility members that hand on to the code pages and the regular expressions unchanged.
 #include "text/encoding/StringUtils.h"
 #include "text/encoding/WindowsStringUtils.h"
 #include "text/strings/RegexUtility.h"
 #include "text/strings/Utility.h"
-#include "text/system/TempDirectory.h"
-#include "text/system/TempFile.h"
 
 QByteArray TUtility::BytesToRawByteString(const QByteArray& s) {
     return TStringUtils::BytesToRawByteString(s);
@@ -100,22 +98,6 @@ QString TUtility::GetRegexText(const QString& s, const QString& regex, TRegexOpt
 
 QStringList TUtility::GetRegexTextList(const QString& s, const QString& regex) {
     return TRegexUtility::GetRegexTextList(s, regex);
-}
-
-std::shared_ptr<ITempFile> TUtility::CreateTempFile(const QString& ext) {
-    return Utility::Common::CreateTempFile(ext);
-}
-
-std::shared_ptr<ITempFile> TUtility::CreateTempFile(const QString& src, const QString& dest) {
-    return Utility::Common::CreateTempFile(src, dest);
-}
-
-std::shared_ptr<ITempDirectory> TUtility::CreateTempDirectory() {
-    return std::make_shared<TTempDirectory>(false);
-}
-
-std::shared_ptr<ITempDirectory> TUtility::CreateTempDirectory(const QString& directory) {
-    return std::make_shared<TTempDirectory>(directory, false);
 }
 
 QString TUtility::Convert(const QString& s, quint32 mapFlags) {
