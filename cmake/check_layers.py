@@ -1,27 +1,29 @@
 #!/usr/bin/python3
-"""Fails when a source file includes a header of a layer it may not use (cmake/layers.txt)."""
+"""Fails when the includes of the folders and cmake/layers.txt differ: a source file includes a
+header of a folder that its own folder does not name, or a folder names one that is not listed above
+it or whose headers it never includes.
+
+Usage: check_layers.py [ROOT [LAYERS]]; LAYERS defaults to ROOT/cmake/layers.txt."""
 import os
 import re
 import sys
 
 root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+layers = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "cmake", "layers.txt")
+faults = []
 uses = {}
 order = []
-with open(os.path.join(root, "cmake", "layers.txt"), encoding="utf-8") as f:
+with open(layers, encoding="utf-8") as f:
     for line in f:
         words = line.split("#", 1)[0].split()
-        if words:
-            order.append(words[0])
-            uses[words[0]] = words[2:]
-
-
-def allowed(layer, seen=None):
-    seen = set() if seen is None else seen
-    for below in uses[layer]:
-        if below not in seen:
-            seen.add(below)
-            allowed(below, seen)
-    return seen
+        if not words:
+            continue
+        folder, below = words[0], words[2:]
+        for name in below:
+            if name not in uses:
+                faults.append(f"{layers}: {folder} names {name}, which is not listed above it")
+        order.append(folder)
+        uses[folder] = set(below)
 
 
 def layer_of(path):
@@ -34,25 +36,29 @@ def layer_of(path):
 
 
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-faults = []
 for folder in order:
-    for directory, _, names in os.walk(os.path.join(root, folder)):
-        for name in names:
+    included = set()
+    for directory, subdirectories, names in os.walk(os.path.join(root, folder)):
+        subdirectories.sort()
+        for name in sorted(names):
             if not name.endswith((".h", ".cpp")):
                 continue
             full = os.path.join(directory, name)
             source = os.path.relpath(full, root)
-            own = layer_of(source)
-            if own != folder:
+            if layer_of(source) != folder:
                 continue
-            may = allowed(own) | {own}
             with open(full, encoding="utf-8") as f:
                 text = f.read()
             for header in include.findall(text):
                 target = layer_of(header)
-                if target is not None and target not in may:
-                    faults.append(f"{source}: includes {header} of layer {target}, above or beside {own}")
+                if target is None or target == folder:
+                    continue
+                included.add(target)
+                if target not in uses[folder]:
+                    faults.append(f"{source}: includes {header} of {target}, which {folder} does not name")
+    for name in sorted(uses[folder] - included):
+        faults.append(f"{layers}: {folder} names {name} but includes none of its headers")
 for fault in faults:
     print(fault)
-print(f"{len(faults)} include(s) across the layers" if faults else "layers kept")
+print(f"{len(faults)} fault(s) in the layers" if faults else "layers kept")
 sys.exit(1 if faults else 0)
