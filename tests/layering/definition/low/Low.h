@@ -1,0 +1,6 @@
+#pragma once
+
+class TLow {
+public:
+    static int Value();
+};
