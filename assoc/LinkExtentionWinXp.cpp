@@ -170,6 +170,7 @@ QString TLinkExtentionWinXp::DesktopFileName(const QString& ext) {
 }
 
 void TLinkExtentionWinXp::NotifyDesktop(const TAssociationFolders& folders) {
+    // Part of the change the window waits for: no events are handled until both have run.
     TCreateProcess::ExecAndWait(
         {QStringLiteral("update-mime-database"), folders.DataHome + QStringLiteral("/mime")});
     TCreateProcess::ExecAndWait(

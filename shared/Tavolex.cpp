@@ -118,7 +118,8 @@ void TTavolex::RunAssociationTool(const QString& fileName, bool allUsers) {
     const QString folder = QCoreApplication::applicationDirPath();
     if (!QFileInfo(QDir(folder).filePath(ProgramName)).isExecutable())
         return;
-    // The tool reports its own outcome; a refused elevation or failed start is silent here.
+    // The tool reports its own outcome; a refused elevation or failed start is silent here. The wait
+    // handles no events, so nothing re-enters the asking window while the tool runs.
     TCreateProcess::ExecAndWait(AssociationToolCommand(folder, fileName, allUsers, geteuid() == 0));
 }
 

@@ -1,6 +1,5 @@
 #include "mail/project/ConfigFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -258,18 +257,16 @@ QString TConfigFile::GetErrorMailLogFileName() const {
     return GetMailLogFileName(QDateTime::currentDateTime(), QStringLiteral("FAILURE"));
 }
 
-std::unique_ptr<QFile> TConfigFile::CreateLogFileStream() {
+std::unique_ptr<QFile> TConfigFile::CreateLogFileStream(const TPump& pump) {
     const TConfigFile& config = GetInstance();
     if (config.FLogAutoSaveCount > 0)
         DeleteOldLogFile(config.FLogAutoSaveDir, config.FLogAutoSaveCount - 1);
-    return CreateLogFileStream(config.FLogAutoSaveDir);
+    return CreateLogFileStream(
+        config.FLogAutoSaveDir, [] { return QDateTime::currentDateTime(); }, pump);
 }
 
-std::unique_ptr<QFile> TConfigFile::CreateLogFileStream(const QString& dir) {
-    return CreateLogFileStream(dir, [] { return QDateTime::currentDateTime(); });
-}
-
-std::unique_ptr<QFile> TConfigFile::CreateLogFileStream(const QString& dir, const TClock& now) {
+std::unique_ptr<QFile> TConfigFile::CreateLogFileStream(const QString& dir, const TClock& now,
+                                                        const TPump& pump) {
     if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir))
         return nullptr;
     for (int n = 0; n < LogFileAttempts; ++n) {
@@ -281,8 +278,8 @@ std::unique_ptr<QFile> TConfigFile::CreateLogFileStream(const QString& dir, cons
             return file;
         if (QFileInfo::exists(file->fileName()))
             continue;
-        if (QCoreApplication::instance() != nullptr)
-            QCoreApplication::processEvents();
+        if (pump)
+            pump();
         QThread::msleep(LogFileRetryDelayMs);
     }
     return nullptr;

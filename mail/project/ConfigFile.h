@@ -124,12 +124,16 @@ public:
     QString GetErrorMailLogFileName() const;
 
     using TClock = std::function<QDateTime()>;
+    // Runs once before each pause between attempts, so that the caller's window keeps handling
+    // events (on the desktop QCoreApplication::processEvents); without one nothing else runs.
+    using TPump = std::function<void()>;
     // A new protocol-log file "yyyyMMddHHmmss" + n + ".LOG" (n from 0 to 9), created exclusively in
     // the singleton's log folder after old logs beyond the count are deleted; none when it cannot be
     // created.
-    static std::unique_ptr<QFile> CreateLogFileStream();
-    static std::unique_ptr<QFile> CreateLogFileStream(const QString& dir);
-    static std::unique_ptr<QFile> CreateLogFileStream(const QString& dir, const TClock& now);
+    static std::unique_ptr<QFile> CreateLogFileStream(const TPump& pump = {});
+    static std::unique_ptr<QFile> CreateLogFileStream(
+        const QString& dir, const TClock& now = [] { return QDateTime::currentDateTime(); },
+        const TPump& pump = {});
     // Deletes the oldest protocol logs of the folder until count are left; only files named like the
     // program's own logs are touched, and nothing when count is below 1.
     static void DeleteOldLogFile(const QString& dir, int count);

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <vector>
 
@@ -26,7 +25,7 @@ void WaitStep(int pidFd) {
     }
 }
 
-int WaitFor(pid_t pid) {
+int WaitFor(pid_t pid, const TCreateProcess::TPump& pump) {
     const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     int status = 0;
     bool reaped = false;
@@ -36,8 +35,8 @@ int WaitFor(pid_t pid) {
         if (reaped || (done < 0 && errno != EINTR))
             break;
         WaitStep(pidFd);
-        if (QCoreApplication::instance() != nullptr)
-            QCoreApplication::processEvents();
+        if (pump)
+            pump();
     }
     if (pidFd >= 0)
         ::close(pidFd);
@@ -79,11 +78,11 @@ QStringList TCreateProcess::SplitCommandLine(const QString& commandLine) {
     return arguments;
 }
 
-int TCreateProcess::ExecAndWait(const QString& commandLine, quint16 /*showWindow*/) {
-    return ExecAndWait(SplitCommandLine(commandLine));
+int TCreateProcess::ExecAndWait(const QString& commandLine, quint16 /*showWindow*/, const TPump& pump) {
+    return ExecAndWait(SplitCommandLine(commandLine), pump);
 }
 
-int TCreateProcess::ExecAndWait(const QStringList& arguments) {
+int TCreateProcess::ExecAndWait(const QStringList& arguments, const TPump& pump) {
     if (arguments.isEmpty() || arguments.first().isEmpty())
         return -1;
     std::vector<QByteArray> encoded;
@@ -96,5 +95,5 @@ int TCreateProcess::ExecAndWait(const QStringList& arguments) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
-    return WaitFor(pid);
+    return WaitFor(pid, pump);
 }

@@ -262,7 +262,8 @@ void TQtUiServices::ShowHelp(QWidget* owner, int /*topic*/) {
 
 int TQtUiServices::StartProcess(const QString& program, const QStringList& arguments, bool wait) {
     if (wait)
-        return TCreateProcess::ExecAndWait(QStringList{program} + arguments);
+        return TCreateProcess::ExecAndWait(QStringList{program} + arguments,
+                                           [] { QCoreApplication::processEvents(); });
     return QProcess::startDetached(program, arguments) ? 0 : -1;
 }
 

@@ -55,7 +55,7 @@ TFormSendMail::TFormSendMail(QWidget* owner, bool unattended, TConfigFile& setti
     FSender->AddListener(FListener.get());
     FRunSender = std::make_unique<TSendRunSender>(*FSender);
     if (settings.IsLogAutoSave())
-        FLogFile = TConfigFile::CreateLogFileStream();
+        FLogFile = TConfigFile::CreateLogFileStream(FSender->GetAntiFreeze().GetPump());
     ISendRunHost& host = *this;
     ISendRunScheduler& scheduler = *this;
     FRun = std::make_unique<TSendMailRun>(*FRunSender, host, scheduler, settings, unattended);

@@ -4,15 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 #include <climits>
 #include <cstdlib>
 
 #include "platform/Exception.h"
 #include "support/ProcessLimits.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedCoreApplication.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
 #include "text/system/DocumentOpener.h"
@@ -406,6 +409,31 @@ TEST_F(ConfigFileTest, LogsOfTheSameSecondTakeTheNextNumberAndNeverTruncate) {
 
     WriteTestFile(P("file"), "");
     EXPECT_EQ(TConfigFile::CreateLogFileStream(P("file/logs"), clock), nullptr);
+}
+
+TEST_F(ConfigFileTest, AFailedLogAttemptRunsNoEventsButThroughTheGivenPump) {
+    const ScopedCoreApplication application;
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    // A dangling link under the first name fails that attempt without taking the name, so the pause
+    // between attempts comes.
+    const QString logs = P(QStringLiteral("logs"));
+    ASSERT_TRUE(QDir().mkpath(logs));
+    ASSERT_TRUE(QFile::link(P(QStringLiteral("nowhere")), logs + QStringLiteral("/201411141230450.LOG")));
+    const auto clock = [] { return QDateTime(QDate(2014, 11, 14), QTime(12, 30, 45)); };
+
+    ASSERT_NE(TConfigFile::CreateLogFileStream(logs, clock), nullptr);
+    EXPECT_FALSE(ran);
+
+    int pumped = 0;
+    const std::unique_ptr<QFile> log = TConfigFile::CreateLogFileStream(logs, clock, [&] {
+        ++pumped;
+        QCoreApplication::processEvents();
+    });
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->fileName(), logs + QStringLiteral("/201411141230452.LOG"));
+    EXPECT_EQ(pumped, 1);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(ConfigFileTest, OpenLogFolderCreatesItAndHandsItToTheDesktop) {

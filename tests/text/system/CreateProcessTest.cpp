@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "support/ScopedCoreApplication.h"
 #include "support/ScopedXdgHome.h"
 
 namespace {
@@ -59,12 +60,9 @@ TEST(CreateProcessTest, AnExitStatusThatCannotBeCollectedIsNoSuccess) {
     EXPECT_EQ(result, -1);
 }
 
-TEST(CreateProcessTest, HandlesEventsWhileWaiting) {
+TEST(CreateProcessTest, HandlesEventsWhileWaitingThroughTheGivenPump) {
     ScopedXdgHome home;
-    int argc = 1;
-    char name[] = "CreateProcessTest";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    const ScopedCoreApplication application;
     // The child ends well only when the timer has run during the wait.
     const QString flag = home.Path(QStringLiteral("flag"));
     QTimer::singleShot(0, [&] {
@@ -74,8 +72,21 @@ TEST(CreateProcessTest, HandlesEventsWhileWaiting) {
     const QString script = QStringLiteral(
         "i=0; while [ ! -e \"$1\" ]; do i=$((i+1)); [ $i -gt 600 ] && exit 1; sleep 0.05; done; exit 0");
     EXPECT_EQ(TCreateProcess::ExecAndWait(
-                  {QStringLiteral("/bin/sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), flag}),
+                  {QStringLiteral("/bin/sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), flag},
+                  [] { QCoreApplication::processEvents(); }),
               0);
+}
+
+TEST(CreateProcessTest, HandlesNoEventsWithoutAPump) {
+    const ScopedCoreApplication application;
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    EXPECT_EQ(TCreateProcess::ExecAndWait(
+                  {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("sleep 0.3")}),
+              0);
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace
