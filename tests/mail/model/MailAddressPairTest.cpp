@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/MailAddressPairs.h"
 #include "support/QtPrinters.h"
 
 namespace {
-
-TMailAddressPairDynArray Pairs(std::initializer_list<std::pair<const char*, const char*>> items) {
-    TMailAddressPairDynArray pairs;
-    for (const auto& [name, address] : items)
-        pairs.push_back(EMail::CreateMailAddressPair(QString::fromUtf8(name), QString::fromUtf8(address)));
-    return pairs;
-}
 
 TEST(MailAddressPair, TextFormsGoThroughTheMailboxText) {
     const IMailAddressPairPtr pair = EMail::CreateMailAddressPair("\"Lee, Ann\" <ann@example.com>");

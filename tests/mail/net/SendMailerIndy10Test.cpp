@@ -15,24 +15,12 @@
 #include "support/FakeByteStream.h"
 #include "support/ProtocolLog.h"
 #include "support/QtPrinters.h"
+#include "support/SimpleMessage.h"
 
 namespace {
 
 const QString User = QStringLiteral("tim");
 const QString Password = QStringLiteral("tanstaaftanstaaf");
-
-TIdMessage SimpleMessage() {
-    TIdMessage m;
-    m.ContentType = QStringLiteral("text/plain; charset=\"UTF-8\"");
-    m.CharSet = QStringLiteral("UTF-8");
-    m.ContentTransferEncoding = QStringLiteral("8bit");
-    m.From = {QString(), QStringLiteral("from@example.jp")};
-    m.Recipients = {{QString(), QStringLiteral("to@example.jp")}};
-    m.BccList = {{QString(), QStringLiteral("bcc@example.jp")}};
-    m.Subject = QStringLiteral("Hello");
-    m.Body = QStringLiteral(".first line\r\nsecond\r\n");
-    return m;
-}
 
 QString Base64(const QString& s) {
     return QString::fromLatin1(s.toUtf8().toBase64());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 
 #include "mail/project/CsvExtractionConditionItem.h"
 
@@ -19,4 +20,13 @@ inline ICsvExtractionConditionItemListPtr List(const QList<ICsvExtractionConditi
     for (const ICsvExtractionConditionItemPtr& item : items)
         list->Add(item);
     return list;
+}
+
+// A list of conditions given in their string form.
+inline ICsvExtractionConditionItemListPtr ListOfForms(const QStringList& forms) {
+    ICsvExtractionConditionItemListPtr items =
+        CsvExtractionConditionItem::CreateCsvExtractionConditionItemList();
+    for (const QString& form : forms)
+        items->Add(CsvExtractionConditionItem::FromString(form));
+    return items;
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ExtractionTestConditions.h"
 #include "ExtractionTestCsv.h"
 #include "mail/project/CsvExtractionConditionItem.h"
 #include "support/QtPrinters.h"
@@ -25,14 +26,6 @@ namespace {
 
 const QString Verifying = QStringLiteral("選択条件を検証中です。");
 const QString Finished = QStringLiteral("選択条件の検証処理を終了しました。");
-
-ICsvExtractionConditionItemListPtr List(const QStringList& forms) {
-    ICsvExtractionConditionItemListPtr items =
-        CsvExtractionConditionItem::CreateCsvExtractionConditionItemList();
-    for (const QString& form : forms)
-        items->Add(CsvExtractionConditionItem::FromString(form));
-    return items;
-}
 
 // A shown window on the conditions, waited for until the test is over.
 std::unique_ptr<TFormExtractionPreview> Shown(const ICsvExtractionConditionItemListPtr& items,
@@ -64,7 +57,7 @@ TEST(FormExtractionPreviewTest, MarksEveryDataRowWithItsNumberSignAndColour) {
     TScopedGlobalCsv csv(ExtractionTestCsv(), true);
     // Katakana reading サトウ, or the half-width reading ｽｽﾞｷ at an address under .co.jp.
     ICsvExtractionConditionItemListPtr items =
-        List({QStringLiteral("1,サトウ,0,"), QStringLiteral("1,ｽｽﾞｷ,2,")});
+        ListOfForms({QStringLiteral("1,サトウ,0,"), QStringLiteral("1,ｽｽﾞｷ,2,")});
     items->GetItems(1)->GetItems()->Add(
         CsvExtractionConditionItem::Create(2, QStringLiteral("\\.co\\.jp$"), 9));
     auto form = Shown(items);
@@ -91,7 +84,7 @@ TEST(FormExtractionPreviewTest, MarksEveryDataRowWithItsNumberSignAndColour) {
 TEST(FormExtractionPreviewTest, EmptyListMatchesEveryRowAndWithoutTitlesRowZeroIsData) {
     TTestUiServices services;
     TScopedGlobalCsv csv(ExtractionTestCsv(), false);
-    auto form = Shown(List({}));
+    auto form = Shown(ListOfForms({}));
     EXPECT_EQ(form->GetGrid().FixedRows(), 1);
     EXPECT_EQ(Column(form->GetGrid(), 1), QStringList(5, QStringLiteral("○")));
     EXPECT_EQ(form->GetGrid().GetCellText(2, 1), QStringLiteral("氏名"));
@@ -100,7 +93,7 @@ TEST(FormExtractionPreviewTest, EmptyListMatchesEveryRowAndWithoutTitlesRowZeroI
 TEST(FormExtractionPreviewTest, WithoutCsvTheGridStaysEmptyAndTheStatusStays) {
     TTestUiServices services;
     TGlobalCsv::GetInstance().SetCsv(nullptr);
-    auto form = Shown(List({}), Verifying);
+    auto form = Shown(ListOfForms({}), Verifying);
     EXPECT_EQ(form->GetGrid().RowCount(), 2);
     EXPECT_EQ(form->GetGrid().ColCount(), 3);
     EXPECT_EQ(form->GetGrid().GetCellText(0, 1), QString());
@@ -112,7 +105,7 @@ TEST(FormExtractionPreviewTest, InvalidRegularExpressionEndsTheTestAtItsRowAndIs
     TScopedGlobalCsv csv(ExtractionTestCsv(), true);
     // Row 1 matches the first alternative, so the bad pattern is first tried on row 2.
     auto form = std::make_unique<TFormExtractionPreview>(nullptr);
-    form->SetExtractionConditionItems(List({QStringLiteral("3,34,0,"), QStringLiteral("4,(,9,")}));
+    form->SetExtractionConditionItems(ListOfForms({QStringLiteral("3,34,0,"), QStringLiteral("4,(,9,")}));
     form->show();
     ASSERT_TRUE(WaitUntil([&] { return !services.Messages.isEmpty(); }));
     EXPECT_TRUE(
@@ -159,7 +152,7 @@ TEST(ExtractionPreviewRunTest, ShowsAndPumpsByTheClockNotByTheRow) {
     csv.LoadFromString(text, 0);
     TRecordingHost host;
     TExtractionPreviewRun run(host);
-    EXPECT_TRUE(run.Run(csv, 1, *List({QStringLiteral("0,5,0,")})));
+    EXPECT_TRUE(run.Run(csv, 1, *ListOfForms({QStringLiteral("0,5,0,")})));
     EXPECT_EQ(host.FMatches.size(), 599);
     EXPECT_EQ(host.FMatches.count(true), 195);  // every number with a 5 from 1 to 599
     // The clock is looked at every 64 rows (16 ms here): a pump each time, a display every 50 ms.
@@ -189,7 +182,7 @@ TEST(ExtractionPreviewRunTest, CancelStopsBeforeTheNextRowAndShowsWhatWasTested)
     TCancellingHost host(running);
     TExtractionPreviewRun run(host);
     running = &run;
-    EXPECT_FALSE(run.Run(csv, 0, *List({})));
+    EXPECT_FALSE(run.Run(csv, 0, *ListOfForms({})));
     EXPECT_EQ(host.FMatches.size(), 128);
     EXPECT_EQ(host.FShown, QList<int>{128});
     EXPECT_FALSE(run.IsRunning());

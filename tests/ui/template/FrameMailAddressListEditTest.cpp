@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/MailAddressPairs.h"
 #include "support/QtPrinters.h"
 #include "support/ui/TemplateDialogs.h"
 #include "support/ui/TestUiServices.h"
@@ -27,13 +28,6 @@
 #include "ui/template/TextRowsModel.h"
 
 namespace {
-
-TMailAddressPairDynArray Pairs(std::initializer_list<std::pair<const char*, const char*>> pairs) {
-    TMailAddressPairDynArray list;
-    for (const auto& [name, address] : pairs)
-        list.push_back(EMail::CreateMailAddressPair(QString::fromUtf8(name), QString::fromUtf8(address)));
-    return list;
-}
 
 class AddressList : public ::testing::Test {
 protected:
