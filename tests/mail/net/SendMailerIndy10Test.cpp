@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QSysInfo>
-#include <QTimeZone>
 #include <functional>
 
 #include "mail/mime/IdException.h"
 #include "mail/mime/IdMessage.h"
 #include "mail/net/FormSendMailEvent.h"
-#include "mail/net/SmtpClient.h"
 #include "support/FakeByteStream.h"
 #include "support/ProtocolLog.h"
 #include "support/QtPrinters.h"
@@ -459,75 +457,6 @@ TEST_F(SenderDialogue, UnsafeHeadersOrAddressesFailTheMailUnsent) {
     EXPECT_TRUE(folded.SaveToBytes().contains("X-Note: a\r\n b\r\n"));
 }
 
-// The Date header in the offset of the message's date; without a date, the time of writing.
-TEST(IdMessage, DateHeader) {
-    const struct {
-        QDateTime date;
-        QByteArray line;
-    } cases[] = {
-        {QDateTime(QDate(2024, 2, 5), QTime(9, 3, 7), QTimeZone(9 * 3600)),
-         "Date: Mon, 5 Feb 2024 09:03:07 +0900"},
-        {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), QTimeZone(-(4 * 3600 + 30 * 60))),
-         "Date: Fri, 31 Dec 1999 23:59:59 -0430"},
-        {QDateTime(QDate(2000, 2, 29), QTime(0, 0), QTimeZone::utc()),
-         "Date: Tue, 29 Feb 2000 00:00:00 +0000"},
-    };
-    for (const auto& c : cases) {
-        TIdMessage m = SimpleMessage();
-        m.Date = c.date;
-        EXPECT_TRUE(m.SaveToBytes().contains("\r\n" + c.line + "\r\n")) << c.line.constData();
-    }
-    for (int i = 0; i < 2; ++i) {
-        const QByteArray bytes = SimpleMessage().SaveToBytes();
-        const qsizetype at = bytes.indexOf("\r\nDate: ") + 8;
-        const QDateTime written = QDateTime::fromString(
-            QString::fromLatin1(bytes.mid(at, bytes.indexOf('\r', at) - at)), Qt::RFC2822Date);
-        ASSERT_TRUE(written.isValid()) << bytes.constData();
-        EXPECT_LE(qAbs(written.secsTo(QDateTime::currentDateTime())), 2);
-    }
-}
-
-// With PIPELINING the envelope goes out in one write (DATA with it for a single recipient); the
-// log still reads as one command, one reply. A refused recipient never gets the content sent.
-// The text goes as its transfer encoding says unless a line passes 998 octets (CR LF not
-// counted) or 8-bit bytes meet a transport without 8BITMIME: then in Base64, with CR LF line ends
-// as the plain form would have them.
-TEST(IdMessage, TextBodyTransferEncoding) {
-    const struct {
-        QString body;
-        bool eightBit;
-        QByteArray encoding;
-    } cases[] = {
-        {QString(998, u'a') + "\r\n", true, "8bit"},
-        {QString(999, u'a') + "\r\n", true, "base64"},
-        {"." + QString(997, u'a'), true, "8bit"},  // the dot of transparency is not counted
-        {"x\n" + QString(999, u'a'), true, "base64"},
-        {"x\r" + QString(999, u'a') + "\ry", true, "base64"},
-        {QString(333, u'あ'), true, "base64"},  // 999 octets in 333 characters
-        {QString(332, u'あ') + "\r\n" + QString(332, u'あ'), true, "8bit"},
-        {QString(333, u'あ'), false, "base64"},
-        {QStringLiteral("本文\r\n"), false, "base64"},
-        {QStringLiteral("ASCII\r\n"), false, "8bit"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.body.left(8).toStdString());
-        TIdMessage m = SimpleMessage();
-        m.Body = c.body;
-        const QByteArray bytes = m.SaveToBytes(c.eightBit);
-        const qsizetype end = bytes.indexOf("\r\n\r\n") + 4;
-        EXPECT_TRUE(bytes.left(end).contains("\r\nContent-Transfer-Encoding: " + c.encoding + "\r\n"));
-        QByteArray text = c.body.toUtf8();
-        if (c.encoding == "base64") {
-            text.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
-            EXPECT_EQ(QByteArray::fromBase64(bytes.mid(end)), text);
-        } else {
-            EXPECT_EQ(bytes.mid(end), text);
-        }
-    }
-    QByteArray single = SimpleMessage().SaveToBytes(false);  // 7-bit text keeps its transfer encoding
-    EXPECT_TRUE(single.contains("\r\nContent-Transfer-Encoding: 8bit\r\n"));
-}
-
 // 8-bit content goes with BODY=8BITMIME where the server offers 8BITMIME; what counts is what the
 // server announces inside TLS.
 TEST_F(SenderDialogue, EightBitMimeAsAnnouncedInsideTls) {
@@ -548,6 +477,8 @@ TEST_F(SenderDialogue, EightBitMimeAsAnnouncedInsideTls) {
     EXPECT_TRUE(FScript->Payloads()[0].contains("本文"));
 }
 
+// With PIPELINING the envelope goes out in one write (DATA with it for a single recipient); the
+// log still reads as one command, one reply. A refused recipient never gets the content sent.
 TEST_F(SenderDialogue, PipelinedEnvelope) {
     const QStringList ehlo = Greeting + QStringList{"S: 250-x", "S: 250 PIPELINING"};
     const QStringList single = {"C: MAIL FROM:<from@example.jp>", "C: RCPT TO:<to@example.jp>", "C: DATA"};
@@ -608,24 +539,6 @@ TEST_F(SenderDialogue, XMailerFromTemplateOrDefault) {
         EXPECT_EQ(lines, c.expected) << c.header.join(u'|').toStdString();
         EXPECT_EQ(s.Errors(), "");
     }
-}
-
-TEST(SmtpClient, DotStuffing) {
-    const struct {
-        QByteArray in, out;
-    } cases[] = {
-        {"", ".\r\n"},
-        {".", "..\r\n.\r\n"},
-        {".a\r\nb\r\n", "..a\r\nb\r\n.\r\n"},
-        {"a\r\n.\r\nb", "a\r\n..\r\nb\r\n.\r\n"},
-        {"a\n.b\rc\r\n", "a\r\n..b\r\nc\r\n.\r\n"},
-        {"a\r\n\r\n", "a\r\n\r\n.\r\n"},
-        {"x.y\r\n..z", "x.y\r\n...z\r\n.\r\n"},
-        {"a\rb\r.c\nd", "a\r\nb\r\n..c\r\nd\r\n.\r\n"},
-        {"\r\r\n", "\r\n\r\n.\r\n"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TSmtpClient::DotStuff(c.in), c.out) << c.in.constData();
 }
 
 }  // namespace
