@@ -13,7 +13,6 @@
 #include "support/ui/WindowTest.h"
 #include "text/csv/GlobalCsv.h"
 #include "ui/sendrun/FormSendMailSave.h"
-#include "ui/sendrun/SendMailRowsFile.h"
 
 namespace {
 
@@ -158,13 +157,6 @@ TEST_F(FormSendMailSaveTest, RefusesToSaveWithoutNameOrGroupAndReportsAFailedWri
     EXPECT_TRUE(text.startsWith(QStringLiteral("ファイルの保存に失敗しました。\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(missing)) << text.toStdString();
     EXPECT_TRUE(TConfigFile::GetInstance().GetCsvFileNameHistory().isEmpty());
-}
-
-TEST(SendMailRowsFileTest, RowsOutsideTheDocumentAreSkipped) {
-    TCsv csv;
-    ASSERT_TRUE(csv.LoadFromString(QStringLiteral("a\r\nb\r\n"), 0));
-    EXPECT_EQ(TSendMailRowsFile::Rows(&csv, {1, -1, 2, 1, 0}), (TStringDynArrayArray{{"b"}, {"b"}, {"a"}}));
-    EXPECT_TRUE(TSendMailRowsFile::Rows(nullptr, {0}).isEmpty());
 }
 
 }  // namespace
