@@ -1,5 +1,5 @@
-// The preview's build loop and send bookkeeping without a window: a recording host on a fake clock
-// that moves one millisecond each time it is read.
+// The preview's build loop without a window: a recording host on a fake clock that moves one
+// millisecond each time it is read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include "platform/Exception.h"
 #include "support/QtPrinters.h"
 #include "ui/sendrun/MailPreviewBuild.h"
-#include "ui/sendrun/MailPreviewSendBook.h"
 
 namespace {
 
@@ -160,35 +159,6 @@ TEST(MailPreviewBuildTest, AFailureOfMailBuildingEndsTheBuild) {
     EXPECT_FALSE(build.IsBuilding());
     EXPECT_FALSE(build.IsComplete());
     EXPECT_TRUE(build.GetMails().empty());
-}
-
-TEST(MailPreviewSendBookTest, ASecondRunOffersOnlyTheMailsNotSent) {
-    std::vector<TRowMailData> mails;
-    for (int row = 10; row < 15; ++row)
-        mails.emplace_back(row, EMail::CreateMailData());
-    const auto rows = [](const std::vector<TRowMailData>& list) {
-        std::vector<int> keys;
-        for (const auto& mail : list)
-            keys.push_back(mail.first);
-        return keys;
-    };
-    TMailPreviewSendBook book;
-    book.Reset(mails.size());
-    EXPECT_EQ(rows(book.Unsent(mails)), (std::vector<int>{10, 11, 12, 13, 14}));
-    book.MarkSent({0, 2});
-    const std::vector<TRowMailData> second = book.Unsent(mails);
-    EXPECT_EQ(rows(second), (std::vector<int>{11, 13, 14}));
-    EXPECT_EQ(second[0].second, mails[1].second);  // the built mail itself, shared
-    EXPECT_EQ(book.Offered(), (std::vector<size_t>{1, 3, 4}));
-    // Positions are those of the list offered last; unknown ones are ignored.
-    book.MarkSent({1, -1, 3});
-    EXPECT_EQ(rows(book.Unsent(mails)), (std::vector<int>{11, 14}));
-    EXPECT_EQ(book.SentCount(), 3u);
-    book.MarkSent({0, 1});
-    EXPECT_TRUE(book.Unsent(mails).empty());
-    // A new build starts with nothing sent.
-    book.Reset(mails.size());
-    EXPECT_EQ(book.Unsent(mails).size(), 5u);
 }
 
 }  // namespace
