@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "support/ProcessLimits.h"
+#include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 
 namespace {

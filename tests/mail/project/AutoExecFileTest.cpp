@@ -9,6 +9,7 @@
 
 #include "platform/Exception.h"
 #include "support/ProcessLimits.h"
+#include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
 #include "text/system/CreateProcess.h"

@@ -4,6 +4,7 @@
 
 #include "mail/project/CsvExtractionConditionItem.h"
 #include "platform/Exception.h"
+#include "support/QtPrinters.h"
 #include "text/ini/IniFile.h"
 
 namespace Cond = CsvExtractionConditionItem;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mail/project/GridCsvExtractionPreviewModelBase.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "support/ScopedXdgHome.h"
 
 #include "mail/project/NamedMailServerConfig.h"
+#include "support/QtPrinters.h"
 #include "text/ini/IniFile.h"
 
 namespace {

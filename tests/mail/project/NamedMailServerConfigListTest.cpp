@@ -4,6 +4,7 @@
 
 #include "support/ScopedXdgHome.h"
 
+#include "support/QtPrinters.h"
 #include "text/ini/IniFile.h"
 
 namespace {

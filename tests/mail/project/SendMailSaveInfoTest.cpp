@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
 #include "text/ini/IniFile.h"
 
 namespace {

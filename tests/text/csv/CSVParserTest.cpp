@@ -5,6 +5,7 @@
 #include "support/FileTest.h"
 
 #include "platform/Exception.h"
+#include "support/QtPrinters.h"
 
 namespace {
 class CSVParser : public TFileTest {

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "platform/Exception.h"
+#include "support/QtPrinters.h"
 #include "text/csv/Csv.h"
 #include "text/csv/CsvReader.h"
 #include "text/encoding/StringUtils.h"

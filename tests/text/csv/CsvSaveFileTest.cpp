@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "support/FileTest.h"
+#include "support/QtPrinters.h"
 
 namespace {
 using Q = TCsvUtility::TCellQuotation;

@@ -13,6 +13,7 @@
 #include "platform/Exception.h"
 #include "support/FileTest.h"
 #include "support/ProcessLimits.h"
+#include "support/QtPrinters.h"
 #include "text/csv/CsvReader.h"
 #include "text/encoding/CodePage.h"
 #include "text/encoding/StringUtils.h"

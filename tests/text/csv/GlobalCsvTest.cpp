@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FileTest.h"
+#include "support/QtPrinters.h"
 
 namespace {
 // One holder per process: the steps run in order in one test.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/Exception.h"
+#include "support/QtPrinters.h"
 #include "text/encoding/Base64.h"
 #include "text/encoding/PointerStream.h"
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 namespace {
 const TCodePage& Pages() {
     return TCodePage::GetInstance();

@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 
+#include "support/QtPrinters.h"
+
 using namespace EncodeDetect;
 
 namespace {

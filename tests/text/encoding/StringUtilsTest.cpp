@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/Exception.h"
+#include "support/QtPrinters.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <QStringDecoder>
 
+#include "support/QtPrinters.h"
 #include "text/encoding/IconvConverter.h"
 #include "text/encoding/MappingFix.h"
 #include "text/encoding/StringUtils.h"

@@ -12,6 +12,7 @@
 #include "platform/Exception.h"
 #include "support/FileTest.h"
 #include "support/ProcessLimits.h"
+#include "support/QtPrinters.h"
 #include "text/encoding/StringUtils.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Exception.h"
+#include "support/QtPrinters.h"
 #include "text/strings/DateUtility.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "support/QtPrinters.h"
 #include "text/strings/LocaleCompare.h"
 
 namespace {

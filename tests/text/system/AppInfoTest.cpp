@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "support/QtPrinters.h"
 #include "text/system/VersionTable.h"
 
 namespace {

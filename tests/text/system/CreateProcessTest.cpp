@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "support/QtPrinters.h"
 #include "support/ScopedCoreApplication.h"
 #include "support/ScopedXdgHome.h"
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/Exception.h"
+#include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
 #include "text/system/TempDirectory.h"

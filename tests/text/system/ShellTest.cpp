@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
 #include "text/system/FileUtils.h"

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "platform/Exception.h"
+#include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
 #include "text/system/TempFile.h"

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "support/QtPrinters.h"
+
 namespace {
 
 const QColor WindowColor(250, 240, 230), FaceColor(40, 120, 40), TextColor(0, 0, 255);

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 
+#include "support/QtPrinters.h"
 #include "text/strings/FontUtility.h"
 
 namespace {

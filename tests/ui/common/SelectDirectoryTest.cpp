@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "support/QtPrinters.h"
 #include "support/ui/TestUiServices.h"
 
 namespace {

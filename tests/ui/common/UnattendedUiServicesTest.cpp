@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "mail/net/SendMailEventLog.h"
+#include "support/QtPrinters.h"
 #include "ui/common/UnattendedUiServices.h"
 
 namespace {

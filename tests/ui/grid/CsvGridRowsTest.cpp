@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
 #include "support/ScopedGlobalCsv.h"
 #include "text/csv/GlobalCsv.h"
 

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "support/QtPrinters.h"
 #include "support/ScopedGlobalCsv.h"
 #include "support/ui/WindowTest.h"
 #include "text/csv/GlobalCsv.h"

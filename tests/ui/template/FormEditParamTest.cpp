@@ -15,6 +15,7 @@
 
 #include "mail/merge/ParamTagMaker.h"
 #include "platform/Exception.h"
+#include "support/QtPrinters.h"
 #include "support/ScopedGlobalCsv.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "support/QtPrinters.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
 #include "ui/template/FormEditParam.h"
