@@ -1,7 +1,6 @@
 #include "text/csv/CsvUtility.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/Exception.h"
 #include "text/csv/CsvSaveFile.h"
@@ -20,18 +19,6 @@ QString ComputeColName(int index) {
     }
     std::reverse(reversed.begin(), reversed.end());
     return reversed;
-}
-
-// Computed once for every column: the grid asks on every paint.
-const std::vector<QString>& ColNames() {
-    static const std::vector<QString> names = [] {
-        std::vector<QString> all;
-        all.reserve(TCsvUtility::MAX_COL_COUNT);
-        for (int i = 0; i < TCsvUtility::MAX_COL_COUNT; ++i)
-            all.push_back(ComputeColName(i));
-        return all;
-    }();
-    return names;
 }
 
 QStringList& AllColNames() {
@@ -91,7 +78,8 @@ QString FormatCell(const QString& cell, TCsvUtility::TCellQuotation mode) {
 QString TCsvUtility::GetColName(int index) {
     if (index < 0 || index >= MAX_COL_COUNT)
         return QString();
-    return ColNames()[index];
+    // A few letters, made when asked: the grid keeps the ones it paints (TColumnName).
+    return ComputeColName(index);
 }
 
 int TCsvUtility::GetColIndex(const QString& colName) {
@@ -121,7 +109,7 @@ void TCsvUtility::GetColNames(int count, QStringList& names, const QString& pref
     const int n = std::clamp(count, 0, MAX_COL_COUNT);
     names.reserve(names.size() + n);
     for (int i = 0; i < n; ++i)
-        names.append(prefix + ColNames()[i] + suffix);
+        names.append(prefix + ComputeColName(i) + suffix);
 }
 
 const QStringList& TCsvUtility::GetAllColNames() {
