@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -19,6 +20,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <memory>
 
 #include "mail/project/ConfigFile.h"
@@ -186,6 +189,29 @@ TEST_F(FormMainTest, StartsWithAFreshProjectAndTheCommandsOfItsMenus) {
     Get<QAction>("ActionHelpShow").trigger();
     EXPECT_EQ(FServices.HelpTopics, QList<int>{1});
     SaveScreenshot(form, QStringLiteral("TFormMain_Empty"));
+}
+
+// The tool bar's buttons show glyphs alone, one of its own for each command.
+TEST_F(FormMainTest, TheToolBarHoldsItsCommandsInOrderEachWithAGlyphOfItsOwn) {
+    Start();
+    QStringList order;
+    QList<QImage> glyphs;
+    for (const QAction* action : Get<QToolBar>("ToolBar1").actions()) {
+        if (action->isSeparator()) {
+            order << QStringLiteral("|");
+            continue;
+        }
+        order << action->objectName();
+        const QImage glyph = action->icon().pixmap(32).toImage();
+        EXPECT_FALSE(glyph.isNull()) << action->objectName().toStdString();
+        EXPECT_FALSE(glyphs.contains(glyph)) << action->objectName().toStdString();
+        glyphs << glyph;
+    }
+    EXPECT_EQ(order,
+              (QStringList{"ActionFileNew", "ActionFileOpen", "ActionFileSave", "|", "ActionCsvPreview",
+                           "ActionMailSend", "|", "ActionCsvSelectAll", "ActionCsvExtractionSelect",
+                           "ActionCsvSelectNon", "ActionCsvExtractionEdit"}));
+    EXPECT_FALSE(Get<QToolButton>("BtnConfigSmtp").icon().pixmap(16).isNull());
 }
 
 TEST_F(FormMainTest, ACommandLineProjectOpensAndItsCsvFileIsReplacedWithTheConditionsApplied) {
