@@ -7,6 +7,7 @@
 #include "mail/project/ConfigFile.h"
 #include "text/csv/GlobalCsv.h"
 #include "ui/common/ApplicationSetup.h"
+#include "ui/common/FontConfigPreload.h"
 #include "ui/common/SlotGuard.h"
 #include "ui/common/UnattendedUiServices.h"
 #include "ui/mainwindow/FormMain.h"
@@ -24,6 +25,7 @@ bool IsUnattended(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const TFontConfigPreload fonts;
     // An unattended run without a display (a scheduled job) has no one to see it or answer it: it
     // runs offscreen and answers for itself, rather than failing to start or waiting for ever.
     const bool unattendedWithoutDisplay = IsUnattended(argc, argv) && !HasDisplay();

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <map>
+#include <vector>
 
 #include "mail/project/AutoExecFile.h"
 #include "mail/project/ConfigFile.h"
@@ -49,6 +51,33 @@
 namespace {
 
 const QSize DefaultSize(700, 555);
+
+// The tool bar's glyphs: the style's standard images, by the action that shows each.
+struct TToolGlyph {
+    QAction* TFormMain::*FAction;
+    QStyle::StandardPixmap FPixmap;
+};
+constexpr TToolGlyph ToolGlyphs[] = {
+    {&TFormMain::ActionFileNew, QStyle::SP_FileIcon},
+    {&TFormMain::ActionFileOpen, QStyle::SP_DialogOpenButton},
+    {&TFormMain::ActionFileSave, QStyle::SP_DialogSaveButton},
+    {&TFormMain::ActionCsvPreview, QStyle::SP_FileDialogContentsView},
+    {&TFormMain::ActionMailSend, QStyle::SP_ArrowForward},
+    {&TFormMain::ActionCsvSelectAll, QStyle::SP_DialogApplyButton},
+    {&TFormMain::ActionCsvExtractionSelect, QStyle::SP_FileDialogDetailedView},
+    {&TFormMain::ActionCsvSelectNon, QStyle::SP_DialogResetButton},
+    {&TFormMain::ActionCsvExtractionEdit, QStyle::SP_FileDialogListView},
+    {&TFormMain::ActionConfigSmtp, QStyle::SP_DriveNetIcon},
+};
+
+// Their icons, in the table's order.
+std::vector<QIcon> LoadToolGlyphs(const QStyle& style) {
+    std::vector<QIcon> icons;
+    icons.reserve(std::size(ToolGlyphs));
+    for (const TToolGlyph& glyph : ToolGlyphs)
+        icons.push_back(style.standardIcon(glyph.FPixmap));
+    return icons;
+}
 
 void Warn(QWidget* owner, const QString& text) {
     UiServices().MessageDlg(owner, text, TMsgDlgType::Warning, TMsgDlgButtons::Ok);
@@ -120,6 +149,9 @@ TFormMain::TFormMain(TConfigFile& settings, TGlobalCsv& csv, const QStringList& 
       FSettings(settings),
       FCsv(csv),
       FArguments(arguments) {
+    // The glyphs' images are decoded before any text is laid out, while the fonts' configuration is
+    // still read on its own thread (TFontConfigPreload): they need no font.
+    const std::vector<QIcon> glyphs = LoadToolGlyphs(*style());
     FUi->setupUi(this);
     setFont(JapaneseUiFont(8));
     FProject = std::make_unique<TProject>();
@@ -128,7 +160,7 @@ TFormMain::TFormMain(TConfigFile& settings, TGlobalCsv& csv, const QStringList& 
     ISendMailPreparationHost& host = *this;
     FSendMailPreparation = std::make_unique<TSendMailPreparation>(host, *FSendMailWindows, FSettings, FCsv);
     CreateActions();
-    CreateMenus();
+    CreateMenus(glyphs);
     CreateFrame();
     CreateGrid();
     ConnectControls();
@@ -257,7 +289,7 @@ void TFormMain::CreateActions() {
     }
 }
 
-void TFormMain::CreateMenus() {
+void TFormMain::CreateMenus(const std::vector<QIcon>& glyphs) {
     QMenuBar& bar = *FUi->MainMenu1;
     FMenuFile = bar.addMenu(QStringLiteral("ファイル(&F)"));
     FMenuFile->setObjectName(QStringLiteral("MenuFile"));
@@ -290,20 +322,8 @@ void TFormMain::CreateMenus() {
     help->addActions({ActionHelpShow, ActionHelpVersion});
 
     // The tool bar shows glyphs; the captions stay in the menus and the tooltips.
-    const std::pair<QAction*, QStyle::StandardPixmap> glyphs[] = {
-        {ActionFileNew, QStyle::SP_FileIcon},
-        {ActionFileOpen, QStyle::SP_DialogOpenButton},
-        {ActionFileSave, QStyle::SP_DialogSaveButton},
-        {ActionCsvPreview, QStyle::SP_FileDialogContentsView},
-        {ActionMailSend, QStyle::SP_ArrowForward},
-        {ActionCsvSelectAll, QStyle::SP_DialogApplyButton},
-        {ActionCsvExtractionSelect, QStyle::SP_FileDialogDetailedView},
-        {ActionCsvSelectNon, QStyle::SP_DialogResetButton},
-        {ActionCsvExtractionEdit, QStyle::SP_FileDialogListView},
-        {ActionConfigSmtp, QStyle::SP_DriveNetIcon},
-    };
-    for (const auto& [action, glyph] : glyphs)
-        action->setIcon(style()->standardIcon(glyph));
+    for (std::size_t i = 0; i < std::size(ToolGlyphs); ++i)
+        (this->*ToolGlyphs[i].FAction)->setIcon(glyphs[i]);
     QToolBar& tools = *FUi->ToolBar1;
     tools.addActions({ActionFileNew, ActionFileOpen, ActionFileSave});
     tools.addSeparator();

@@ -13,6 +13,7 @@ namespace Ui {
 class TFormMain;
 }
 class QAction;
+class QIcon;
 class QMenu;
 class TAutoExecFile;
 class TConfigFile;
@@ -70,7 +71,7 @@ private:
     class TBusyScope;
 
     void CreateActions();
-    void CreateMenus();
+    void CreateMenus(const std::vector<QIcon>& glyphs);
     QMenu& PopupActionBarCsvGrid();
     void CreateGrid();
     void CreateFrame();
