@@ -161,7 +161,6 @@ TFormMain::TFormMain(TConfigFile& settings, TGlobalCsv& csv, const QStringList& 
     FSendMailPreparation = std::make_unique<TSendMailPreparation>(host, *FSendMailWindows, FSettings, FCsv);
     CreateActions();
     CreateMenus(glyphs);
-    CreateFrame();
     CreateGrid();
     ConnectControls();
     FUi->PanelCsvExtraction->hide();
@@ -351,11 +350,21 @@ QMenu& TFormMain::PopupActionBarCsvGrid() {
     return *FPopupActionBarCsvGrid;
 }
 
-void TFormMain::CreateFrame() {
-    FFrameConfigMail = new TFrameConfigMail(FUi->PanelConfigMail);
-    FFrameConfigMail->setObjectName(QStringLiteral("FrameConfigMail"));
-    FUi->PanelConfigMail->layout()->addWidget(FFrameConfigMail);
-    ApplyMailBodyFont();
+// Made right after the first paint, which shows the CSV page (ApplicationIdle), or when needed
+// before; until then the current project holds the mail the frame is to show.
+TFrameConfigMail& TFormMain::FrameConfigMail() {
+    if (FFrameConfigMail == nullptr) {
+        FFrameConfigMail = new TFrameConfigMail(FUi->PanelConfigMail);
+        FFrameConfigMail->setObjectName(QStringLiteral("FrameConfigMail"));
+        FUi->PanelConfigMail->layout()->addWidget(FFrameConfigMail);
+        ApplyMailBodyFont();
+        FFrameConfigMail->SetMailData(*FProject->GetMailData());
+    }
+    return *FFrameConfigMail;
+}
+
+bool TFormMain::NeedsFrameFor(const TProject& project) const {
+    return FFrameConfigMail != nullptr || &project != FProject.get();
 }
 
 void TFormMain::CreateGrid() {
@@ -407,6 +416,10 @@ void TFormMain::ConnectControls() {
 void TFormMain::ApplicationIdle() {
     RestorePlacement();
     show();
+    // The first frame is painted before the mail page's frame is made; keys and clicks wait until
+    // it is there.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FrameConfigMail();
     if (FArguments.isEmpty()) {
         const QString last = FSettings.GetStartingRestoredFileName();
         if (FSettings.GetStartingRestoredFile() && FileExists(last))
@@ -574,7 +587,8 @@ bool TFormMain::LoadCsvFile(const QString& fileName, bool applyConditions) {
 }
 
 void TFormMain::ProjectToForm(TProject& project) {
-    FFrameConfigMail->SetMailData(*project.GetMailData());
+    if (NeedsFrameFor(project))
+        FrameConfigMail().SetMailData(*project.GetMailData());
     FUi->EditCsvPath->setText(project.GetCsvFileName());
     if (FileExists(project.GetCsvFileName()))
         LoadCsvFile(project.GetCsvFileName(), false);
@@ -595,7 +609,8 @@ void TFormMain::ProjectToForm(TProject& project) {
 }
 
 void TFormMain::FormToProject(TProject& project) {
-    FFrameConfigMail->GetMailData(*project.GetMailData());
+    if (NeedsFrameFor(project))
+        FrameConfigMail().GetMailData(*project.GetMailData());
     project.SetCsvFileName(FUi->EditCsvPath->text());
     project.SetCsvFirstLineIsTitle(FUi->CheckBoxCsvFirstLine->isChecked());
     project.SetCheckedRows(FCsvGrid->GetCheckedRows());
@@ -649,7 +664,8 @@ int TFormMain::GetCodePageIndex() const {
 }
 
 void TFormMain::ApplyMailBodyFont() {
-    FFrameConfigMail->SetBodyFont(TFontAdapter::ToQFont(FSettings.GetMailBodyControlFont()));
+    if (FFrameConfigMail != nullptr)
+        FFrameConfigMail->SetBodyFont(TFontAdapter::ToQFont(FSettings.GetMailBodyControlFont()));
 }
 
 // --- Commands ---
@@ -925,7 +941,7 @@ void TFormMain::ShowFailedCheck(TSendMailCheck check) {
 
 bool TFormMain::ValidateTemplate() {
     try {
-        FFrameConfigMail->Validate();
+        FrameConfigMail().Validate();
     } catch (const TFrameConfigMailValidateException& e) {
         Warn(this, e.Message());
         FUi->PageControl1->setCurrentWidget(FUi->TabSheetConfigMail);

@@ -74,7 +74,11 @@ private:
     void CreateMenus(const std::vector<QIcon>& glyphs);
     QMenu& PopupActionBarCsvGrid();
     void CreateGrid();
-    void CreateFrame();
+    // The mail page's frame, made when first asked for.
+    TFrameConfigMail& FrameConfigMail();
+    // Whether showing or reading project needs the frame: it does once made, and for any project
+    // but the current one, which holds the mail until then.
+    bool NeedsFrameFor(const TProject& project) const;
     void ConnectControls();
     QAction* AddAction(const char* name, const char* caption, const QKeySequence& shortcut, const char* hint,
                        void (TFormMain::*handler)());

@@ -162,6 +162,22 @@ TEST_F(FormMainKeysTest, AMenusLetterOpensItsMenuFromEveryPageAndTypesNothing) {
     EXPECT_EQ(QApplication::focusWidget(), &fromName);
 }
 
+// The mail page's frame is made after the window's first paint, yet the keys pressed as soon as the
+// window shows find it: the page's letter opens it, a field's letter reaches its field, typing fills it.
+TEST_F(FormMainKeysTest, TheMailPageAnswersItsKeysAsSoonAsTheWindowShows) {
+    Press(Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(Get<QTabWidget>("PageControl1").currentWidget()->objectName(),
+              QStringLiteral("TabSheetConfigMail"));
+    Press(Qt::Key_J, Qt::AltModifier);
+    EXPECT_EQ(FocusName(), QStringLiteral("EditSubject"));
+    Press(Qt::Key_A);
+    Press(Qt::Key_B);
+    EXPECT_EQ(Get<QLineEdit>("EditSubject").text(), QStringLiteral("ab"));
+    Press(Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(Get<QTabWidget>("PageControl1").currentWidget()->objectName(),
+              QStringLiteral("TabSheetCsvFile"));
+}
+
 TEST_F(FormMainKeysTest, TabReachesTheGridAfterTheViewFilterAndItsKeysMoveCheckAndCopy) {
     const QString csv = FHome.Path("members.csv");
     WriteTestFile(csv, "番号,氏名\r\n1,山田 太郎\r\n2,鈴木 花子\r\n3,佐藤 次郎\r\n");

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -212,6 +213,28 @@ TEST_F(FormMainTest, TheToolBarHoldsItsCommandsInOrderEachWithAGlyphOfItsOwn) {
                            "ActionMailSend", "|", "ActionCsvSelectAll", "ActionCsvExtractionSelect",
                            "ActionCsvSelectNon", "ActionCsvExtractionEdit"}));
     EXPECT_FALSE(Get<QToolButton>("BtnConfigSmtp").icon().pixmap(16).isNull());
+}
+
+// The mail page's frame is made after the window's first paint: it then has the body font of the
+// settings; and a project shown or read before the first paint goes through the frame all the same.
+TEST_F(FormMainTest, TheMailPageMadeAfterTheFirstPaintHasTheBodyFontAndServesProjectsGivenBefore) {
+    TFontDescription body;
+    body.Name = QStringLiteral("Noto Sans Mono CJK JP");
+    body.Size = 14;
+    SaveSettings([&](TConfigFile& settings) { settings.SetMailBodyFont(body); });
+    Start();
+    ASSERT_EQ(FForm->findChildren<QPlainTextEdit*>(QStringLiteral("EditBody")).size(), 1);
+    EXPECT_EQ(Get<QPlainTextEdit>("EditBody").font().family(), body.Name);
+    EXPECT_EQ(Get<QPlainTextEdit>("EditBody").font().pointSize(), 14);
+
+    FForm = std::make_unique<TFormMain>(TConfigFile::GetInstance(), TGlobalCsv::GetInstance());
+    TProject given;
+    given.GetMailData()->SetSubject(QStringLiteral("ご案内"));
+    FForm->ProjectToForm(given);
+    EXPECT_EQ(Get<QLineEdit>("EditSubject").text(), QStringLiteral("ご案内"));
+    TProject read;
+    FForm->FormToProject(read);
+    EXPECT_EQ(read.GetMailData()->GetSubject(), QStringLiteral("ご案内"));
 }
 
 TEST_F(FormMainTest, ACommandLineProjectOpensAndItsCsvFileIsReplacedWithTheConditionsApplied) {
