@@ -367,14 +367,23 @@ void TSmtpClient::Envelope(const QByteArray& from, const QByteArrayList& recipie
         Expect("DATA", FTimeouts.Data, {354});
 }
 
-void TSmtpClient::SendMail(const QByteArray& from, const QByteArrayList& recipients,
-                           const QByteArray& message) {
+TSmtpMail TSmtpClient::Prepare(const QByteArray& from, const QByteArrayList& recipients,
+                               const QByteArray& message) {
     CheckCommand(from);
     for (const QByteArray& to : recipients)
         CheckCommand(to);
-    const QByteArray payload = DotStuff(message);
+    return {from, recipients, DotStuff(message), TUtility::IsAsciiOnly(message)};
+}
+
+void TSmtpClient::SendMail(const QByteArray& from, const QByteArrayList& recipients,
+                           const QByteArray& message) {
+    SendMail(Prepare(from, recipients, message));
+}
+
+void TSmtpClient::SendMail(const TSmtpMail& mail, const std::function<void()>& whileAnswered) {
+    const QByteArray& payload = mail.Payload;
     // 8-bit content is announced where the server takes it (RFC 6152).
-    const bool eightBit = HasCapability("8BITMIME") && !TUtility::IsAsciiOnly(message);
+    const bool eightBit = HasCapability("8BITMIME") && !mail.Ascii;
     const int repliesBefore = FReplies;
     // The first command found the connection closed, or closing: the server took nothing of it.
     const auto gone = [&](const EIdException& e) {
@@ -387,11 +396,13 @@ void TSmtpClient::SendMail(const QByteArray& from, const QByteArrayList& recipie
     };
     Guard([&] {
         try {
-            Envelope(from, recipients, eightBit);
+            Envelope(mail.From, mail.Recipients, eightBit);
             for (qsizetype at = 0; at < payload.size(); at += DataBlockSize)
                 WriteLogged(QByteArrayView(payload).sliced(
                                 at, std::min<qsizetype>(DataBlockSize, payload.size() - at)),
                             FTimeouts.DataBlock);
+            if (whileAnswered)
+                whileAnswered();
             const TSmtpReply reply = ReadReply(FTimeouts.DataEnd);
             if (reply.Code / 100 != 2)
                 Fail("DATA", reply);

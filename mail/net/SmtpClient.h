@@ -13,6 +13,15 @@
 class EIdReplyError;
 class TSaslMechanism;
 
+// One mail made ready for the wire before it goes out: its envelope checked, its content
+// dot-stuffed.
+struct TSmtpMail {
+    QByteArray From;
+    QByteArrayList Recipients;
+    QByteArray Payload;  // the DATA payload, final dot line included
+    bool Ascii = true;   // the content holds no 8-bit byte
+};
+
 // One SMTP reply: the code and every line as received, line ends included.
 struct TSmtpReply {
     int Code = 0;
@@ -59,6 +68,12 @@ public:
     // message with 8-bit bytes goes with BODY=8BITMIME where the server offers it; the caller makes
     // it 7-bit where not.
     void SendMail(const QByteArray& from, const QByteArrayList& recipients, const QByteArray& message);
+    // The same for a mail made ready before. whileAnswered runs once the final dot is written,
+    // before its reply is read (the time the server takes to answer); it must not raise.
+    void SendMail(const TSmtpMail& mail, const std::function<void()>& whileAnswered = {});
+    // Raises EIdMessageError when an address holds a line break.
+    static TSmtpMail Prepare(const QByteArray& from, const QByteArrayList& recipients,
+                             const QByteArray& message);
     // QUIT and its reply, then the connection is closed; a broken connection is just closed.
     void Quit();
     void Close();
