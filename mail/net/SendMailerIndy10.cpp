@@ -61,6 +61,7 @@ QString TSendMailerIndy10::HeloName() {
 }
 
 void TSendMailerIndy10::Connect() {
+    FAhead.reset();
     FIdSMTP.reset();  // closes the earlier connection without QUIT
     FSecured = false;
     std::unique_ptr<IByteStream> stream = CreateStream();
@@ -145,13 +146,20 @@ std::unique_ptr<TIdMessage> TSendMailerIndy10::CreateSendMessage(const IMailData
     return message;
 }
 
-void TSendMailerIndy10::Send(const IMailData& mail, int codePage) {
-    const std::unique_ptr<TIdMessage> message = CreateSendMessage(mail, codePage);
+void TSendMailerIndy10::Send(const IMailData& mail, int codePage, const IMailData* next) {
+    std::optional<TBuiltAhead> ahead = TakeAhead(mail, codePage);
+    if (ahead && ahead->Failure)
+        std::rethrow_exception(ahead->Failure);
     FCodePage = codePage;
-    SendMessage(*message);
+    Transmit(ahead ? *ahead->Wire : Build(mail, codePage), next, codePage);
 }
 
-void TSendMailerIndy10::SendMessage(TIdMessage& message) {
+void TSendMailerIndy10::SendMessage(const TIdMessage& message) {
+    FAhead.reset();
+    Transmit(Wire(message), nullptr, 0);
+}
+
+TSmtpMail TSendMailerIndy10::Wire(const TIdMessage& message) {
     if (!IsConnected())
         throw EIdConnectionGone(QStringLiteral("Not connected."));
     // 8-bit text only where the server takes it; any other is sent 7-bit safe.
@@ -165,10 +173,49 @@ void TSendMailerIndy10::SendMessage(TIdMessage& message) {
             bytes = message.SaveToBytes(eightBit);
         }
     }
-    FIdSMTP->SendMail(message.EnvelopeFrom(), message.EnvelopeRecipients(), bytes);
+    return TSmtpClient::Prepare(message.EnvelopeFrom(), message.EnvelopeRecipients(), bytes);
+}
+
+TSmtpMail TSendMailerIndy10::Build(const IMailData& mail, int codePage) {
+    return Wire(*CreateSendMessage(mail, codePage));
+}
+
+// Over a connection that is open and secured, so that its build meets every check that it would
+// meet in its own Send, in the same order.
+TSendMailerIndy10::TBuiltAhead TSendMailerIndy10::BuildAhead(const IMailData& mail, int codePage) {
+    TBuiltAhead ahead{&mail, codePage, FIdSMTP->HasCapability("8BITMIME"), std::nullopt, nullptr};
+    try {
+        ahead.Wire = Build(mail, codePage);
+    } catch (...) {
+        ahead.Failure = std::current_exception();
+    }
+    return ahead;
+}
+
+// A connection that has gone since builds afresh, so that the mail meets its checks as it would
+// have: the connection first.
+std::optional<TSendMailerIndy10::TBuiltAhead> TSendMailerIndy10::TakeAhead(const IMailData& mail,
+                                                                           int codePage) {
+    std::optional<TBuiltAhead> ahead = std::exchange(FAhead, std::nullopt);
+    if (!ahead || ahead->Mail != &mail || ahead->CodePage != codePage || !IsConnected() ||
+        ahead->EightBit != FIdSMTP->HasCapability("8BITMIME"))
+        return std::nullopt;
+    return ahead;
+}
+
+// The next mail is built while the server answers the final dot; it is kept only when this mail
+// was sent.
+void TSendMailerIndy10::Transmit(const TSmtpMail& wire, const IMailData* next, int codePage) {
+    std::optional<TBuiltAhead> ahead;
+    FIdSMTP->SendMail(wire, [&] {
+        if (next)
+            ahead = BuildAhead(*next, codePage);
+    });
+    FAhead = std::move(ahead);
 }
 
 void TSendMailerIndy10::Disconnect() {
+    FAhead.reset();
     if (FIdSMTP && FIdSMTP->IsConnected())
         FIdSMTP->Quit();
     FIdSMTP.reset();

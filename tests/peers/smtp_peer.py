@@ -4,7 +4,8 @@
 when its standard input closes. Every received mail goes to the spool folder as <n>.eml with <n>.json
 (envelope and MAIL parameters, TLS and its SNI, log-in); events.log there gets a line for every
 connection ("CONNECT") and every log-in attempt ("AUTH <mechanism>"). Recipients named with --refuse
-are refused with 550. --host listens on another local address than 127.0.0.1."""
+are refused with 550. --host listens on another local address than 127.0.0.1. --slow-dot-ms takes
+that long to answer each final dot; --drop-at-dot N drops the connection at the N-th final dot."""
 import argparse
 import asyncio
 import hmac
@@ -23,6 +24,9 @@ class Handler:
         self.refused = {address.lower() for address in refused}
         self.count = 0
         self.server_name = None  # the SNI of the last TLS handshake
+        self.drops_at_dot = 0  # the final dot (counted from 1) at which the connection is dropped
+        self.dots_seen = 0
+        self.slow_dot_ms = 0  # how long the answer to each final dot takes
 
     def record(self, event):
         with open(os.path.join(self.spool, "events.log"), "a") as f:
@@ -35,6 +39,14 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        # A server that goes away at the final dot, the mail neither taken nor answered.
+        if self.drops_at_dot == self.dots_seen + 1:
+            self.dots_seen += 1
+            server.transport.abort()
+            return "421 gone"
+        self.dots_seen += 1
+        if self.slow_dot_ms:
+            await asyncio.sleep(self.slow_dot_ms / 1000)
         self.count += 1
         base = os.path.join(self.spool, str(self.count))
         with open(base + ".eml", "wb") as f:
@@ -92,6 +104,8 @@ class PeerSMTP(SMTP):
 async def main(args):
     loop = asyncio.get_running_loop()
     handler = Handler(args.spool, args.user, args.password, args.refuse)
+    handler.drops_at_dot = args.drop_at_dot
+    handler.slow_dot_ms = args.slow_dot_ms
     context = None
     if args.cert:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
@@ -127,6 +141,8 @@ if __name__ == "__main__":
     parser.add_argument("--mechanisms", default="PLAIN LOGIN CRAM-MD5")
     parser.add_argument("--inject", action="store_true")
     parser.add_argument("--drop-at-data", action="store_true")
+    parser.add_argument("--drop-at-dot", type=int, default=0)
+    parser.add_argument("--slow-dot-ms", type=int, default=0)
     parser.add_argument("--no-8bitmime", action="store_true")
     parser.add_argument("--refuse", action="append", default=[])
     asyncio.run(main(parser.parse_args()))

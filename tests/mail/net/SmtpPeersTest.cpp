@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
@@ -19,11 +20,13 @@
 #include <future>
 #include <thread>
 #include <tuple>
+#include <typeinfo>
 
 #include "mail/mime/IdException.h"
 #include "mail/model/MailData.h"
 #include "mail/net/FormSendMailEvent.h"
 #include "mail/net/SendMailerIndy10.h"
+#include "platform/Exception.h"
 #include "support/LocalAddress.h"
 #include "support/Peers.h"
 #include "support/ProtocolLog.h"
@@ -179,6 +182,138 @@ TEST_F(SmtpPeers, PythonReadsSubjectNamesBodyAndAttachment) {
         for (const QJsonValue& attachment : attachments)
             EXPECT_EQ(QByteArray::fromBase64(attachment["data"].toString().toLatin1()), content);
         EXPECT_EQ(mail["defects"].toArray(), QJsonArray());
+    }
+}
+
+// Each received mail's bytes in order, the Date header and multipart boundaries (of the time and
+// chance of writing) masked.
+QByteArrayList ReceivedMails(const QString& spool) {
+    QByteArrayList mails;
+    for (int n = 1;; ++n) {
+        QFile f(spool + "/" + QString::number(n) + ".eml");
+        if (!f.open(QIODevice::ReadOnly))
+            return mails;
+        QByteArray raw = f.readAll();
+        QFile envelope(spool + "/" + QString::number(n) + ".json");
+        raw += envelope.open(QIODevice::ReadOnly) ? envelope.readAll() : QByteArray();
+        const QRegularExpression date(QStringLiteral("\r\nDate: [^\r]*"));
+        QString text = QString::fromLatin1(raw).replace(date, QStringLiteral("\r\nDate: -"));
+        const QRegularExpressionMatch boundary =
+            QRegularExpression(QStringLiteral("boundary=\"([^\"]+)\"")).match(text);
+        if (boundary.hasMatch())
+            text.replace(boundary.captured(1), QStringLiteral("BOUNDARY"));
+        mails << text.toLatin1();
+    }
+}
+
+// A mail built while the server answers the one before goes out as it would have alone: the same
+// bytes, the same protocol log, and a mail that cannot be built fails alone, in its own Send,
+// after the mail before was answered. A mail named next that does not go next, or goes in another
+// code page, is built afresh.
+TEST_F(SmtpPeers, AMailBuiltAheadGoesOutAsItWouldAlone) {
+    const auto mail = [&](const QString& subject, const QString& to = QStringLiteral("suzuki@example.jp")) {
+        IMailDataPtr m = EMail::CreateMailData();
+        m->SetFrom(
+            EMail::CreateMailAddressPair(QStringLiteral("山田 太郎"), QStringLiteral("yamada@example.jp")));
+        m->AddRecipients(QStringLiteral("鈴木 花子"), to);
+        m->SetSubject(subject);
+        m->SetBody(QStringLiteral("%1\r\n.本文です。\r\n").arg(subject));
+        return m;
+    };
+    std::vector<IMailDataPtr> mails = {JapaneseMail(),
+                                       mail(QStringLiteral("改行\r\nBcc: x@example.jp")),
+                                       mail(QStringLiteral("二通目")),
+                                       mail(QStringLiteral("添付なし")),
+                                       mail(QStringLiteral("宛先拒否"), QStringLiteral("refused@example.jp")),
+                                       mail(QStringLiteral("五通目")),
+                                       mail(QStringLiteral("六通目"))};
+    mails[3]->AddAttached(
+        EMail::CreateMailDataAttached(FFiles.filePath("missing.bin"), QStringLiteral("x.bin")));
+    const struct {
+        int FMail;
+        int FCodePage;
+        int FNext;  // -1: none
+    } steps[] = {{0, 50220, 1}, {1, 50220, 2}, {2, 50220, 3},  {3, 50220, 4}, {4, 50220, 5},
+                 {5, 50220, 6}, {6, 65001, 0}, {2, 65001, -1}, {0, 65001, -1}};
+    // What one way of sending leaves: each Send's outcome, the protocol log, the mails received.
+    struct TResult {
+        QStringList Outcomes;
+        QStringList Log;
+        QByteArrayList Mails;
+    };
+    const auto run = [&](bool ahead) {
+        FSpoolPath = FSpool.filePath(ahead ? "ahead" : "alone");
+        EXPECT_TRUE(QDir().mkpath(FSpoolPath));
+        const auto peer = StartPeer({"--refuse", "refused@example.jp"}, 0);
+        TSendMailerIndy10 sender;
+        TProtocolLog log;
+        TFormSendMailEvent listener(&log);
+        sender.SetSmtp(QStringLiteral("localhost"), peer->Port(), 0, QString(), QString());
+        sender.SetXMailer(QStringLiteral("Pelmora ver. 1.0.0"));
+        sender.AddListener(&listener);
+        sender.Connect();
+        QStringList outcomes;
+        for (const auto& step : steps) {
+            const IMailData* next = ahead && step.FNext >= 0 ? mails[size_t(step.FNext)].get() : nullptr;
+            try {
+                sender.Send(*mails[size_t(step.FMail)], step.FCodePage, next);
+                outcomes << QStringLiteral("sent");
+            } catch (const Exception& e) {
+                outcomes << QString::fromLatin1(typeid(e).name()) + u' ' + e.Message();
+            }
+        }
+        return TResult{outcomes, log.Lines, ReceivedMails(FSpoolPath)};
+    };
+    const TResult alone = run(false);
+    EXPECT_EQ(alone.Outcomes.count(QStringLiteral("sent")), 6) << alone.Outcomes.join(u'\n').toStdString();
+    ASSERT_EQ(alone.Mails.size(), 6);
+    const TResult ahead = run(true);
+    EXPECT_EQ(ahead.Outcomes, alone.Outcomes);
+    EXPECT_EQ(ahead.Log, alone.Log);
+    EXPECT_EQ(ahead.Mails, alone.Mails);
+}
+
+// What was built ahead goes only over the connection it was built for, after its mail was
+// answered: after a cancel during the answer, a connection lost at the final dot or a new
+// connection, the next mail is built afresh (here: with the subject it has by then) and goes once.
+TEST_F(SmtpPeers, AMailBuiltAheadIsDroppedWithItsConnection) {
+    const struct {
+        const char* FName;
+        QStringList FOptions;
+        bool FFirstSent;
+    } cases[] = {{"cancel", {"--slow-dot-ms", "400"}, false},
+                 {"lost", {"--drop-at-dot", "1"}, false},
+                 {"new connection", {}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.FName);
+        FSpoolPath = FSpool.filePath(c.FName);
+        ASSERT_TRUE(QDir().mkpath(FSpoolPath));
+        const auto peer = StartPeer(c.FOptions, 0);
+        // The user cancels while the server answers the first mail.
+        bool armed = c.FOptions.contains("--slow-dot-ms");
+        bool cancelled = false;
+        FSender.GetAntiFreeze().SetPump([&] { cancelled = armed; });
+        FSender.GetAntiFreeze().SetCancel([&] { return cancelled; });
+        const IMailDataPtr first = JapaneseMail();
+        const IMailDataPtr second = EMail::CreateMailData();
+        second->SetFrom(EMail::CreateMailAddressPair(QString(), QStringLiteral("yamada@example.jp")));
+        second->AddRecipients(QString(), QStringLiteral("suzuki@example.jp"));
+        second->SetSubject(QStringLiteral("built ahead"));
+        FSender.Connect();
+        bool sent = true;
+        try {
+            FSender.Send(*first, 65001, second.get());
+        } catch (const EIdException&) {
+            sent = false;
+        }
+        EXPECT_EQ(sent, c.FFirstSent);
+        second->SetSubject(QStringLiteral("built afresh"));
+        armed = cancelled = false;
+        FSender.Connect();
+        FSender.Send(*second, 65001);
+        const QByteArray all = ReceivedMails(FSpoolPath).join();
+        EXPECT_EQ(all.count("\r\nSubject: built afresh\r\n"), 1) << all.constData();
+        EXPECT_FALSE(all.contains("built ahead"));
     }
 }
 
