@@ -56,8 +56,9 @@ bool SendDirect(quint16 port, const std::vector<TRowMailData>& mails) {
     sender.SetXMailer(QStringLiteral("Pelmora bench"));
     try {
         sender.Connect();
-        for (const TRowMailData& mail : mails)
-            sender.Send(*mail.second, 50220);
+        // As the send run sends a batch: each mail names the next.
+        for (size_t i = 0; i < mails.size(); ++i)
+            sender.Send(*mails[i].second, 50220, i + 1 < mails.size() ? mails[i + 1].second.get() : nullptr);
     } catch (const std::exception& e) {
         fprintf(stderr, "send failed: %s\n", e.what());
         return false;

@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
     const QByteArray mode = argv[1];
     const int port = atoi(argv[2]);
     const int count = atoi(argv[3]);
+    if (count < 1)
+        return 2;
     if (mode == "floor")
         return Floor(port, count);
     const bool tls = argc > 4 && QByteArray(argv[4]) == "tls";
@@ -154,8 +156,14 @@ int main(int argc, char** argv) {
     timer.start();
     try {
         sender.Connect();
-        for (const TTexts& mail : texts)
-            sender.Send(*BuildMail(mail), 50220);
+        // Each mail names the next, as the send run does, so that its message is built while the
+        // server answers.
+        IMailDataPtr mail = BuildMail(texts.front());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const IMailDataPtr next = i + 1 < texts.size() ? BuildMail(texts[i + 1]) : nullptr;
+            sender.Send(*mail, 50220, next.get());
+            mail = next;
+        }
         sender.Disconnect();
     } catch (const std::exception& e) {
         fprintf(stderr, "send failed: %s\n", e.what());

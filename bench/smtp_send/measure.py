@@ -89,9 +89,9 @@ def main():
                           series.spread([a / b for a, b in zip(rates("replay"), floor_mails)], "%.2f")))
     per_mail = {name: series.median([1e6 / r for r in values])
                 for name, values in (("floor", floor_mails), ("replay", rates("replay")), ("ours", ours))}
-    print("  wall time a mail (medians): floor %.1f us, client alone %.1f us, sender %.1f us; making the "
-          "message costs the sender %.1f us" % (per_mail["floor"], per_mail["replay"], per_mail["ours"],
-                                                per_mail["ours"] - per_mail["replay"]))
+    print("  wall time a mail (medians): floor %.1f us, client alone %.1f us, sender %.1f us; what making the "
+          "message adds (built while the server answers the mail before) %.1f us"
+          % (per_mail["floor"], per_mail["replay"], per_mail["ours"], per_mail["ours"] - per_mail["replay"]))
     ratio_line("plain / STARTTLS:", [a / b for a, b in zip(ours, rates("tls"))], TLS_TARGET, higher=False)
 
 

@@ -261,7 +261,9 @@ bool TSendMailRun::SendMail() {
     FHost.SetSendingStatus(int(FMails.size()), index);
     QString failure;
     try {
-        FSender.Send(Mail(index), FProject->GetCodePage());
+        // The next mail of the batch is built while the server answers this one.
+        FSender.Send(Mail(index), FProject->GetCodePage(),
+                     index + 1 < FBatchEnd ? &Mail(index + 1) : nullptr);
     } catch (const EIdConnectionGone& e) {
         // Nothing of the mail reached the server: it stays waiting and goes once more, over a new
         // connection.

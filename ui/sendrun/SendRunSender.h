@@ -20,7 +20,9 @@ public:
     virtual void Connect() = 0;
     // One mail over the open connection; it counts as sent only when this returns. Raises
     // EIdConnectionGone when nothing of it reached the server because the connection was gone.
-    virtual void Send(const IMailData& mail, int codePage) = 0;
+    // next: the mail that goes next over this connection, if any (built while the server answers
+    // this one); it must live until its own Send.
+    virtual void Send(const IMailData& mail, int codePage, const IMailData* next) = 0;
     virtual bool IsConnected() const = 0;
 };
 
@@ -40,7 +42,9 @@ public:
         FSender.Connect();
         FSender.SecureAndAuthenticate();
     }
-    void Send(const IMailData& mail, int codePage) override { FSender.Send(mail, codePage); }
+    void Send(const IMailData& mail, int codePage, const IMailData* next) override {
+        FSender.Send(mail, codePage, next);
+    }
     bool IsConnected() const override { return FSender.IsConnected(); }
 
 private:

@@ -515,6 +515,8 @@ TEST_F(FormSendMailTest, CancelEndsTheWaitForASilentServerAtOnce) {
         ASSERT_TRUE(WaitUntil([&] { return form.IsFinished(); }, 30000));
         EXPECT_TRUE(sinceCancel.isValid());
         EXPECT_LT(sinceCancel.elapsed(), 2000);
+        // The mail after the one in the server's silence (built meanwhile) never went out.
+        EXPECT_EQ(server.Mails(), greeting ? 0 : 1);
         EXPECT_EQ(Column(form, "ListViewWaiting", 1).size(), greeting ? 3 : 2);
         EXPECT_EQ(Column(form, "ListViewError", 1).size(), greeting ? 0 : 1);
         EXPECT_TRUE(Column(form, "ListViewSuccess", 1).isEmpty());

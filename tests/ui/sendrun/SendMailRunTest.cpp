@@ -64,6 +64,7 @@ struct TScriptedSender : ISendRunSender {
     std::function<void(const QString&)> FOnCall;  // runs with each call recorded
     std::function<bool()> FCancelled;
     QStringList FCalls;
+    QList<int> FNext;     // the next mail each Send named, -1 for none
     std::set<int> FGone;  // mails that found the connection gone once
     bool FConnected = false;
 
@@ -99,9 +100,10 @@ struct TScriptedSender : ISendRunSender {
         }
         FConnected = true;
     }
-    void Send(const IMailData& mail, int codePage) override {
+    void Send(const IMailData& mail, int codePage, const IMailData* next) override {
         const int index = mail.GetSubject().toInt();
         Record("SEND " + QString::number(index) + " " + QString::number(codePage));
+        FNext << (next ? next->GetSubject().toInt() : -1);
         if (!FConnected)
             throw EIdSocketError("Not connected.");
         if (FOnSend)
@@ -766,6 +768,41 @@ TEST_F(SendMailRunTimers, CancelEndsARunThatAFailureLeftStanding) {
     EXPECT_TRUE(run.IsFinished());
     EXPECT_EQ(FHost.FFinished, 1);
     EXPECT_EQ(Vector(run.GetWaiting()), (std::vector<int>{0, 1}));
+}
+
+// Each mail names the one after it in its batch as next, so that it is built while the server
+// answers; the last of a batch names none. A mail that goes again over a new connection names its
+// next again; after a cancel nothing more goes.
+TEST_F(SendMailRunTimers, EachMailNamesTheNextOfItsBatch) {
+    FSettings.SetSendCancelSecond(0);
+    const struct {
+        int FMails;
+        int FBatch;
+        std::map<int, TFault> FFaults;
+        int FCancelInSend;
+        QList<int> FNext;
+    } cases[] = {
+        {5, 2, {}, -1, {1, -1, 3, -1, -1}},
+        {3, 999, {{1, TFault::GoneOnce}}, -1, {1, 2, 2, -1}},
+        {3, 999, {{1, TFault::Dropped}}, -1, {1, 2, -1}},
+        {4, 999, {}, 1, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        TFakeScheduler scheduler;
+        TScriptedSender sender(scheduler.FNow);
+        TRecordingHost host;
+        TSendMailRun run(sender, host, scheduler, FSettings, true);
+        run.Setup(Mails(c.FMails), *FProject, 10, c.FBatch);
+        sender.FSendFaults = c.FFaults;
+        sender.FOnSend = [&](int index) {
+            if (index == c.FCancelInSend)
+                run.Cancel();
+        };
+        host.FAnswers = {TModalResult::Ok};
+        run.Start();
+        ASSERT_TRUE(scheduler.Run(run));
+        EXPECT_EQ(sender.FNext, c.FNext) << c.FMails << " mails in batches of " << c.FBatch;
+    }
 }
 
 TEST_F(SendMailRunTimers, SetupWithoutSelectedServerRaises) {
