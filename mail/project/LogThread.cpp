@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -19,7 +20,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "mail/mime/TextLines.h"
 #include "mail/model/MailData.h"
 #include "platform/Exception.h"
 #include "text/encoding/StringUtils.h"
@@ -42,23 +42,67 @@ QString SeparatorOf(const QString& format, const QString& fallback) {
 
 // A line break in a field is CR LF, as the records end: a cell's bare LF (the CSV reader drops
 // the CR) and a template's CR LF would otherwise mix in one file.
-QString CsvField(const QString& field) {
-    const bool quote = std::any_of(field.cbegin(), field.cend(), [](QChar c) {
+void AppendCsvField(QString& out, const QString& field) {
+    const QChar* const begin = field.constData();
+    const QChar* const end = begin + field.size();
+    const bool quote = std::any_of(begin, end, [](QChar c) {
         return c == u'"' || c == u',' || (c.unicode() >= 0x01 && c.unicode() <= 0x20);
     });
     if (!quote) {
-        return field;
+        out += field;
+        return;
     }
-    QString inner = TTextLines::ToCrLf(field);
-    return QLatin1Char('"') + inner.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    out += QLatin1Char('"');
+    const QChar* span = begin;
+    for (const QChar* p = begin; p < end; ++p) {
+        if (*p != u'"' && *p != u'\r' && *p != u'\n') {
+            continue;
+        }
+        out.append(span, p - span);
+        if (*p == u'"') {
+            out += QLatin1String("\"\"");
+        } else {
+            out += QLatin1String("\r\n");
+            if (*p == u'\r' && p + 1 < end && p[1] == u'\n') {
+                ++p;
+            }
+        }
+        span = p + 1;
+    }
+    out.append(span, end - span);
+    out += QLatin1Char('"');
+}
+
+// "yyyy/MM/dd HH:mm:ss" with the locale's date and time separators.
+const QString& DatePattern() {
+    static const QString pattern = [] {
+        const QLocale locale = QLocale::system();
+        const QString d = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+        const QString t = SeparatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
+        return QStringLiteral("yyyy'%1'MM'%1'dd HH'%2'mm'%2'ss").arg(d, t);
+    }();
+    return pattern;
+}
+
+// The lines of records [first, last) with their CR LF, converted as one text: a conversion is
+// the same for a text as for its lines one by one, each ending in CR LF.
+QByteArray LinesBytes(const std::vector<TLogData>& records, size_t first, size_t last) {
+    QString text;
+    for (size_t i = first; i < last; ++i) {
+        records[i].AppendCommaText(text);
+        text += QLatin1String("\r\n");
+    }
+    return TStringUtils::UnicodeToAnsi(text, 0);
 }
 
 // How one attempt ended: written whole, or failed with the file as it was before it (a retry may
-// follow), or failed with a part of the record that could not be cut off (no retry may follow).
+// follow), or failed with a part of the bytes that could not be cut off (Kept of them stayed; no
+// retry may follow).
 struct TAppendResult {
     bool Written = false;
     bool Retry = true;
     QString Reason;
+    qint64 Kept = 0;
 };
 
 QString ErrorText(int error, const QFile& file) {
@@ -76,39 +120,46 @@ bool IsQuoteEnd(char c) {
     return c == '"' || c == ',' || c == '\r' || c == '\n';
 }
 
-// A log read back from its end, byte by byte, as far as the start of its last record. A record
-// starts at the file's start, or after a CR LF with the date's opening quote and a character that
-// no quote inside a field (doubled) or closing one (a comma or a line end after it) can have after
-// it: such a start is certain, whatever the bodies hold. From a start, a CR LF ends a record when
-// the quotes before it are even; the last such end is where the whole records end.
+// A log read back from its end, as far as the start of its last record. A record starts at the
+// file's start, or after a CR LF with the date's opening quote and a character that no quote inside
+// a field (doubled) or closing one (a comma or a line end after it) can have after it: such a start
+// is certain, whatever the bodies hold. From a start, a CR LF ends a record when the quotes before
+// it are even; the last such end is where the whole records end.
 class TRecordTail {
 public:
-    // Takes the byte at pos, the one before the bytes taken so far; true at the last record's start.
-    bool Back(char b, qint64 pos) {
-        if (b == '\r' && FSeen >= 1 && FAfter[0] == '\n') {
-            if (FSeen >= 3 && FAfter[1] == '"' && !IsQuoteEnd(FAfter[2]))
-                return true;
-            if (FEnds[FQuotes % 2] < 0)
-                FEnds[FQuotes % 2] = pos + 2;
+    // Takes the bytes [0, n) of a block at blockStart, the bytes before those taken so far; the
+    // block holds the first bytes after it up to known (three, or fewer at the file's end). True
+    // at the last record's start.
+    bool Back(const char* block, qint64 n, qint64 known, qint64 blockStart) {
+        // Only CRs and quotes count: the bytes between them are skipped a span at a time.
+        for (qint64 end = n; end > 0;) {
+            const void* found = memrchr(block, '\r', size_t(end));
+            const qint64 cr = found ? static_cast<const char*>(found) - block : -1;
+            FQuotes += std::count(block + cr + 1, block + end, '"');
+            if (cr < 0)
+                break;
+            if (cr + 1 < known && block[cr + 1] == '\n') {
+                if (cr + 3 < known && block[cr + 2] == '"' && !IsQuoteEnd(block[cr + 3])) {
+                    FStart = blockStart + cr + 2;
+                    return true;
+                }
+                if (FEnds[FQuotes % 2] < 0)
+                    FEnds[FQuotes % 2] = blockStart + cr + 2;
+            }
+            end = cr;
         }
-        FQuotes += b == '"';
-        FAfter[2] = FAfter[1];
-        FAfter[1] = FAfter[0];
-        FAfter[0] = b;
-        ++FSeen;
         return false;
     }
-    // Where the whole records end, once read back to the last start (at start).
-    qint64 WholeEnd(qint64 start) const {
+    // Where the whole records end, once read back to the last start (or to the file's start).
+    qint64 WholeEnd() const {
         const qint64 end = FEnds[FQuotes % 2];
-        return end >= 0 ? end : start;
+        return end >= 0 ? end : FStart;
     }
 
 private:
     qint64 FQuotes = 0;          // in the bytes taken
     qint64 FEnds[2] = {-1, -1};  // the last record end with an even and with an odd count after it
-    char FAfter[3] = {};         // the last three bytes taken
-    qint64 FSeen = 0;
+    qint64 FStart = 0;
 };
 
 // Where the whole records of the log end, reading back only over its last record. Nothing is cut
@@ -116,20 +167,26 @@ private:
 // this writer did not write).
 qint64 WholeRecordsEnd(int fd, qint64 size) {
     constexpr qint64 BlockBytes = 64 << 10;
-    std::vector<char> block(size_t(std::min(size, BlockBytes)));
+    constexpr qint64 Lookahead = 3;
+    // Not cleared: only what pread filled is read. Each block is followed by the first bytes of
+    // the one after it.
+    const std::unique_ptr<char[]> block(new char[size_t(std::min(size, BlockBytes) + Lookahead)]);
+    char after[Lookahead] = {};
+    qint64 afterCount = 0;
     TRecordTail tail;
-    qint64 start = 0;
-    for (qint64 blockEnd = size; blockEnd > 0 && start == 0;) {
+    for (qint64 blockEnd = size; blockEnd > 0;) {
         const qint64 blockStart = std::max<qint64>(blockEnd - BlockBytes, 0);
         const qint64 n = blockEnd - blockStart;
-        if (::pread(fd, block.data(), size_t(n), blockStart) != n)
+        if (::pread(fd, block.get(), size_t(n), blockStart) != n)
             return size;
-        for (qint64 i = blockEnd - 1; i >= blockStart && start == 0; --i)
-            if (tail.Back(block[size_t(i - blockStart)], i))
-                start = i + 2;
+        std::copy(after, after + afterCount, block.get() + n);
+        if (tail.Back(block.get(), n, n + afterCount, blockStart))
+            break;
+        afterCount = std::min(n + afterCount, Lookahead);
+        std::copy(block.get(), block.get() + afterCount, after);
         blockEnd = blockStart;
     }
-    const qint64 end = tail.WholeEnd(start);
+    const qint64 end = tail.WholeEnd();
     char head[2] = {};
     const ssize_t n = end < size ? ::pread(fd, head, 2, end) : 0;
     const bool recordStart = n >= 1 && head[0] == '"' && (n == 1 || !IsQuoteEnd(head[1]));
@@ -166,13 +223,15 @@ TAppendResult AppendOnce(const QString& fileName, const QByteArray& bytes, const
     }
     const qint64 before = file.size();
     errno = 0;
-    if (file.write(bytes) == bytes.size()) {
+    const qint64 written = file.write(bytes);
+    if (written == bytes.size()) {
         return {true, false, QString()};
     }
     const QString reason = ErrorText(errno, file);
     // A part of the record would glue the next record to it: the file goes back to its length.
     if (!file.resize(before)) {
-        return {false, false, reason + QStringLiteral(" / ") + file.errorString()};
+        return {false, false, reason + QStringLiteral(" / ") + file.errorString(),
+                std::max<qint64>(written, 0)};
     }
     return {false, true, reason};
 }
@@ -192,18 +251,33 @@ TLogData TLogData::Create(const QDateTime& date, const IMailData& mail) {
 }
 
 QString TLogData::FormatDate(const QDateTime& date) {
-    const QLocale locale = QLocale::system();
-    const QString d = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
-    const QString t = SeparatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
-    return date.toString(QStringLiteral("yyyy'%1'MM'%1'dd HH'%2'mm'%2'ss").arg(d, t));
+    // The records of one second share their text: formatting by a pattern costs more than the
+    // rest of a record. The text is that of the date and time of day alone.
+    thread_local struct {
+        QDate Day;
+        int Second = -1;
+        QString Text;
+    } last;
+    const QTime time = date.time();
+    const int second = time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1;
+    if (second < 0 || second != last.Second || date.date() != last.Day) {
+        last = {date.date(), second, date.toString(DatePattern())};
+    }
+    return last.Text;
+}
+
+void TLogData::AppendCommaText(QString& out) const {
+    AppendCsvField(out, FormatDate(Date));
+    for (const QString* field : {&From, &Recipient, &Cc, &Bcc, &Subject, &Body}) {
+        out += QLatin1Char(',');
+        AppendCsvField(out, *field);
+    }
 }
 
 QString TLogData::CommaText() const {
-    QStringList fields;
-    for (const QString& field : {FormatDate(Date), From, Recipient, Cc, Bcc, Subject, Body}) {
-        fields.append(CsvField(field));
-    }
-    return fields.join(QLatin1Char(','));
+    QString text;
+    AppendCommaText(text);
+    return text;
 }
 
 TLog::TLog(QString fileName, TPause pause, TNotice notice)
@@ -216,23 +290,63 @@ TLog::TLog(QString fileName, TPause pause, TNotice notice)
     }
 }
 
-void TLog::Write(const TLogData& logData) const {
-    const QByteArray bytes = TStringUtils::UnicodeToAnsi(logData.CommaText() + QLatin1String("\r\n"), 0);
-    QString reason;
+QString TLog::Failure(const QString& reason) const {
+    return QStringLiteral("送信ログ「%1」に書き込めませんでした。(%2)").arg(FFileName, reason);
+}
+
+bool TLog::WriteOne(const QByteArray& bytes, QString& reason) const {
     for (int attempt = 1; attempt <= Attempts; ++attempt) {
         if (attempt > 1) {
             FPause(RetryDelayMs);
         }
         const TAppendResult result = AppendOnce(FFileName, bytes, FNotice);
         if (result.Written) {
-            return;
+            return true;
         }
         reason = result.Reason;
         if (!result.Retry) {
             break;
         }
     }
-    throw EInOutError(QStringLiteral("送信ログ「%1」に書き込めませんでした。(%2)").arg(FFileName, reason));
+    return false;
+}
+
+// One write for all: appending costs more than the records. When that fails, the records go one
+// at a time as a record alone does, the failed write counting against none of them.
+QStringList TLog::Write(const std::vector<TLogData>& records) const {
+    QStringList lost;
+    size_t next = 0;
+    if (records.size() > 1) {
+        const TAppendResult result = AppendOnce(FFileName, LinesBytes(records, 0, records.size()), FNotice);
+        if (result.Written) {
+            return lost;
+        }
+        if (!result.Retry) {
+            // What could not be cut off stays: the records whole in it are written, and a record torn
+            // by its end has failed, as it would have alone (the next append cuts it off).
+            qint64 kept = 0;
+            for (; next < records.size() && kept < result.Kept; ++next) {
+                kept += LinesBytes(records, next, next + 1).size();
+                if (kept > result.Kept) {
+                    lost << Failure(result.Reason);
+                }
+            }
+        }
+    }
+    for (; next < records.size(); ++next) {
+        QString reason;
+        if (!WriteOne(LinesBytes(records, next, next + 1), reason)) {
+            lost << Failure(reason);
+        }
+    }
+    return lost;
+}
+
+void TLog::Write(const TLogData& logData) const {
+    const QStringList lost = Write(std::vector<TLogData>{logData});
+    if (!lost.isEmpty()) {
+        throw EInOutError(lost.first());
+    }
 }
 
 void TLogFailureList::Add(const QString& message) {
@@ -262,6 +376,9 @@ QStringList TLogFailureList::TakeNotes() {
 
 // Lives as long as the writer thread, which may outlast the handle.
 struct TLogThread::TState {
+    // Records of one append at most: a bound on the text converted at once.
+    static constexpr size_t MaxBatch = 1024;
+
     QString FFileName;
     std::shared_ptr<TLogFailureList> FFailures;
     std::mutex FMutex;
@@ -334,20 +451,22 @@ private:
 void TLogThread::TState::Execute() {
     const TLog log(FFileName, {}, [this](const QString& note) { FFailures->AddNote(note); });
     std::unique_lock lock(FMutex);
+    std::vector<TLogData> batch;
     for (;;) {
         FWake.wait(lock, [this] { return !FQueue.empty() || FFinish; });
         if (FQueue.empty()) {
             break;
         }
-        const TLogData record = std::move(FQueue.front());
-        FQueue.pop_front();
+        // What has queued up meanwhile goes in one append.
+        const auto end = FQueue.begin() + std::ptrdiff_t(std::min(FQueue.size(), MaxBatch));
+        batch.assign(std::make_move_iterator(FQueue.begin()), std::make_move_iterator(end));
+        FQueue.erase(FQueue.begin(), end);
         // Written outside the lock, so queuing on the user-interface thread never waits for the disk.
         lock.unlock();
-        try {
-            log.Write(record);
-        } catch (const Exception& e) {
-            FFailures->Add(e.Message());
+        for (const QString& message : log.Write(batch)) {
+            FFailures->Add(message);
         }
+        batch.clear();
         lock.lock();
     }
     FEnded = true;

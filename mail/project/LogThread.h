@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class IMailData;
 
@@ -31,6 +32,7 @@ struct TLogData {
     // separators), From, Recipient, Cc, Bcc, Subject, Body; a field holding '"', ',' or a character
     // from U+0001 to U+0020 is quoted with inner quotes doubled.
     QString CommaText() const;
+    void AppendCommaText(QString& out) const;
 };
 
 // Appends records to one log file in the system ANSI code page, without byte-order mark.
@@ -52,8 +54,15 @@ public:
     // killed part-way left at the end is cut off first (reading back only over the last record),
     // with a notice. Raises EInOutError with the last reason when every attempt fails.
     void Write(const TLogData& logData) const;
+    // The records in order, as many in one write as it takes; each record that cannot be written
+    // fails as it would alone. Returns the messages of those, in order.
+    QStringList Write(const std::vector<TLogData>& records) const;
 
 private:
+    QString Failure(const QString& reason) const;
+    // Up to three attempts; the last reason when every one failed.
+    bool WriteOne(const QByteArray& bytes, QString& reason) const;
+
     QString FFileName;
     TPause FPause;
     TNotice FNotice;

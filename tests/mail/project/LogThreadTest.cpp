@@ -135,6 +135,54 @@ TEST_F(LogFileTest, ARecordWrittenOnlyInPartIsCutOffBeforeTheNextAttempt) {
     EXPECT_EQ(content(), line("first") + line("second") + line("retried"));
 }
 
+// Records queued together go in one append; when it fails they go one at a time as each would
+// alone: a write stopped part-way leaves nothing of the group, the records that fit are written
+// whole, once, and each of the others fails after its own attempts.
+TEST_F(LogFileTest, RecordsWrittenTogetherFailOnlyAsEachWouldAlone) {
+    const QString file = Path("log.csv");
+    const auto line = [](const QString& subject) { return Record(subject).CommaText() + "\r\n"; };
+    const auto content = [&] { return QString::fromUtf8(ReadTestFile(file)); };
+    const std::vector<TLogData> records = {Record("one"), Record("two"), Record("three")};
+    TLog(file).Write(Record("first"));
+    const auto size = static_cast<rlim_t>(QFileInfo(file).size());
+    {
+        // Room for one record more.
+        TFileSizeLimit limit(size + line("one").toUtf8().size() + 10);
+        int pauses = 0;
+        const QStringList lost = TLog(file, [&](int) { ++pauses; }).Write(records);
+        EXPECT_EQ(lost.size(), 2);
+        EXPECT_EQ(pauses, 2 * (TLog::Attempts - 1));
+        EXPECT_EQ(content(), line("first") + line("one"));
+    }
+    {
+        // The group's write stops part-way; once the room is there, every record goes whole.
+        TFileSizeLimit limit(QFileInfo(file).size() + line("two").toUtf8().size() + 10);
+        EXPECT_EQ(TLog(file, [&](int) { limit.Lift(); }).Write(records), QStringList());
+    }
+    EXPECT_EQ(content(), line("first") + line("one") + line("one") + line("two") + line("three"));
+}
+
+// A last record longer than a block of the read-back is found across the blocks, wherever its
+// start falls against their edges.
+TEST_F(LogFileTest, ALongLastRecordIsReadBackAcrossBlocks) {
+    const QString file = Path("log.csv");
+    const QByteArray first = (Record("first").CommaText() + "\r\n").toUtf8();
+    const QByteArray next = (Record("next").CommaText() + "\r\n").toUtf8();
+    const QByteArray head = (Record("long", "").CommaText()).toUtf8();
+    for (const qsizetype edge : {-3, -2, -1, 0, 1, 2, 3}) {
+        // The torn record's start (after first's CR LF) lies edge bytes from the start of the
+        // last 64 KiB, and a CR LF with a quote sits at the edge inside its body as well.
+        const qsizetype tornSize = (64 << 10) - edge;
+        QByteArray torn = head + "\"";
+        while (torn.size() < tornSize)
+            torn += "x\r\n\"\"";
+        torn.truncate(tornSize);
+        WriteTestFile(file, first + torn);
+        TLog(file).Write(Record("next"));
+        EXPECT_EQ(ReadTestFile(file), first + next) << edge;
+    }
+}
+
 // A writer killed part-way through a record (kill -9 during a large body) leaves a torn record
 // at the end: the next write cuts it off, with a notice, so that no record is glued to it. Every
 // cut of a record whose body holds quotes, commas, line breaks, a line that looks like a record's
