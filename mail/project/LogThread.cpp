@@ -383,7 +383,12 @@ struct TLogThread::TState {
     std::shared_ptr<TLogFailureList> FFailures;
     std::mutex FMutex;
     std::condition_variable FWake;
-    std::deque<TLogData> FQueue;
+    // A record queued from a mail takes the mail's texts as it is written.
+    struct TQueued {
+        TLogData Data;
+        IMailDataPtr Mail;
+    };
+    std::deque<TQueued> FQueue;
     std::atomic<bool> FFinish{false};
     std::atomic<bool> FEnded{false};
     std::thread FThread;
@@ -458,11 +463,18 @@ void TLogThread::TState::Execute() {
             break;
         }
         // What has queued up meanwhile goes in one append.
+        std::vector<TQueued> queued;
         const auto end = FQueue.begin() + std::ptrdiff_t(std::min(FQueue.size(), MaxBatch));
-        batch.assign(std::make_move_iterator(FQueue.begin()), std::make_move_iterator(end));
+        queued.assign(std::make_move_iterator(FQueue.begin()), std::make_move_iterator(end));
         FQueue.erase(FQueue.begin(), end);
-        // Written outside the lock, so queuing on the user-interface thread never waits for the disk.
+        // Made and written outside the lock, so queuing on the user-interface thread never waits
+        // for the disk.
         lock.unlock();
+        for (TQueued& record : queued) {
+            batch.push_back(record.Mail ? TLogData::Create(record.Data.Date, *record.Mail)
+                                        : std::move(record.Data));
+        }
+        queued.clear();
         for (const QString& message : log.Write(batch)) {
             FFailures->Add(message);
         }
@@ -485,15 +497,15 @@ TLogThread::~TLogThread() {
     FState->Finish();
 }
 
-void TLogThread::AddLogData(const TLogData& logData) {
+void TLogThread::Enqueue(TLogData logData, IMailDataPtr mail, bool wake) {
     {
         std::lock_guard lock(FState->FMutex);
         if (!FState->FEnded) {
             // The writer waits only on an empty queue: a wake for each record would cost the
             // queuing thread a system call per mail.
             const bool idle = FState->FQueue.empty();
-            FState->FQueue.push_back(logData);
-            if (idle)
+            FState->FQueue.push_back({std::move(logData), std::move(mail)});
+            if (idle && wake)
                 FState->FWake.notify_one();
             return;
         }
@@ -502,8 +514,21 @@ void TLogThread::AddLogData(const TLogData& logData) {
     FFailures->Add(QStringLiteral("送信ログ「%1」の書き込みは終了しています。").arg(FState->FFileName));
 }
 
-void TLogThread::AddMail(const QDateTime& date, const IMailData& mail) {
-    AddLogData(TLogData::Create(date, mail));
+void TLogThread::AddLogData(const TLogData& logData) {
+    Enqueue(logData, nullptr, true);
+}
+
+void TLogThread::AddMail(const QDateTime& date, IMailDataPtr mail) {
+    Enqueue(TLogData{date, {}, {}, {}, {}, {}, {}}, std::move(mail), false);
+}
+
+void TLogThread::Flush() {
+    {
+        std::lock_guard lock(FState->FMutex);
+        if (FState->FQueue.empty())
+            return;
+    }
+    FState->FWake.notify_one();
 }
 
 void TLogThread::SetFinishAddingLogData(bool value) {

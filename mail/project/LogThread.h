@@ -9,6 +9,7 @@
 #include <vector>
 
 class IMailData;
+using IMailDataPtr = std::shared_ptr<IMailData>;
 
 // One send-log record.
 struct TLogData {
@@ -99,7 +100,12 @@ public:
     TLogThread& operator=(const TLogThread&) = delete;
 
     void AddLogData(const TLogData& logData);
-    void AddMail(const QDateTime& date, const IMailData& mail);
+    // The record of the mail (TLogData::Create), its texts taken on the writer's thread: the mail
+    // must not change while it waits there (its getters are only read). The writer is woken by
+    // the next Flush (or by finishing), so that the records of many mails reach it together.
+    void AddMail(const QDateTime& date, IMailDataPtr mail);
+    // Wakes the writer for what was queued.
+    void Flush();
     // True: no more records will come.
     void SetFinishAddingLogData(bool value);
     bool GetFinishAddingLogData() const;
@@ -113,6 +119,8 @@ public:
 
 private:
     struct TState;
+    void Enqueue(TLogData logData, IMailDataPtr mail, bool wake);
+
     std::shared_ptr<TLogFailureList> FFailures;
     std::shared_ptr<TState> FState;
 };

@@ -236,7 +236,9 @@ void TSendMailRun::StepSmtp() {
 }
 
 void TSendMailRun::StepMail() {
-    // Mails go out back to back for one slice, then the window has its turn.
+    // Mails go out back to back for one slice, then the window has its turn. The send-log
+    // writers get the slice's records together.
+    const auto flush = qScopeGuard([this] { FlushLogWriters(); });
     const qint64 sliceEnd = FScheduler.MonotonicMs() + SliceMs;
     for (;;) {
         if (FCancelled || FCurrentIndex >= FBatchEnd) {
@@ -340,7 +342,7 @@ void TSendMailRun::AddSuccessMail(int index) {
     FSuccess.push_back(index);
     FHost.ListsChanged();
     if (FSuccessLog)
-        FSuccessLog->AddMail(FScheduler.LocalNow(), Mail(index));
+        FSuccessLog->AddMail(FScheduler.LocalNow(), FMails[size_t(index)].second);
 }
 
 void TSendMailRun::AddFailureMail(int index) {
@@ -348,7 +350,7 @@ void TSendMailRun::AddFailureMail(int index) {
     FFailure.push_back(index);
     FHost.ListsChanged();
     if (FFailureLog)
-        FFailureLog->AddMail(FScheduler.LocalNow(), Mail(index));
+        FFailureLog->AddMail(FScheduler.LocalNow(), FMails[size_t(index)].second);
 }
 
 void TSendMailRun::StartLogWriters() {
@@ -359,6 +361,13 @@ void TSendMailRun::StartLogWriters() {
     WaitForLogWriters();
     FSuccessLog = std::make_unique<TLogThread>(FSettings.GetSuccessMailLogFileName(), FLogFailures);
     FFailureLog = std::make_unique<TLogThread>(FSettings.GetErrorMailLogFileName(), FLogFailures);
+}
+
+void TSendMailRun::FlushLogWriters() {
+    for (const std::unique_ptr<TLogThread>* writer : {&FSuccessLog, &FFailureLog}) {
+        if (*writer)
+            (*writer)->Flush();
+    }
 }
 
 void TSendMailRun::FinishLogWriters() {

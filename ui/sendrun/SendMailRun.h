@@ -137,6 +137,7 @@ private:
     void AddSuccessMail(int index);
     void AddFailureMail(int index);
     void StartLogWriters();
+    void FlushLogWriters();
     void FinishLogWriters();
     void WaitForLogWriters();
     // Reports the records the CSV send logs could not take, and puts what their writers mended in

@@ -183,6 +183,30 @@ TEST_F(LogFileTest, ALongLastRecordIsReadBackAcrossBlocks) {
     }
 }
 
+// Records of mails take the mails' texts, as TLogData::Create does, and reach the file once the
+// writer is woken.
+TEST_F(LogFileTest, RecordsOfMailsAreWrittenOnceFlushed) {
+    const QString file = Path("log.csv");
+    QByteArray expected = (Record("first").CommaText() + "\r\n").toUtf8();
+    TLogThread writer(file);
+    // Once the writer has written this, it sleeps until it is woken.
+    writer.AddLogData(Record("first"));
+    ASSERT_TRUE(Eventually([&] { return ReadTestFile(file) == expected; }));
+    for (int i = 0; i < 3; ++i) {
+        IMailDataPtr mail = EMail::CreateMailData();
+        mail->SetFrom(EMail::CreateMailAddressPair("事務局", "office@example.jp"));
+        mail->AddRecipients(QString("会員 %1").arg(i), QString("m%1@example.jp").arg(i));
+        mail->SetSubject(QString("件名, %1").arg(i));
+        mail->SetBody("本文\r\n\"二行目\"");
+        writer.AddMail(When.addSecs(i), mail);
+        expected += (TLogData::Create(When.addSecs(i), *mail).CommaText() + "\r\n").toUtf8();
+    }
+    writer.Flush();
+    EXPECT_TRUE(Eventually([&] { return ReadTestFile(file) == expected; }));
+    writer.WaitFor();
+    EXPECT_EQ(ReadTestFile(file), expected);
+}
+
 // A writer killed part-way through a record (kill -9 during a large body) leaves a torn record
 // at the end: the next write cuts it off, with a notice, so that no record is glued to it. Every
 // cut of a record whose body holds quotes, commas, line breaks, a line that looks like a record's
