@@ -351,12 +351,17 @@ void TFormSendMail::Flush() {
     if (!FPendingLog.isEmpty()) {
         // The file gets the lines as the protocol has them, the pane with LF line breaks.
         WriteLogFile(FPendingLog);
-        // The pane follows the end of the log unless the user has scrolled away from it.
-        if (FUi->MemoLog->isVisible())
+        // The pane follows the end of the log unless the user has scrolled away from it. A hidden
+        // pane is laid out, over all its lines, only once its page is shown: until it has been
+        // brought to its end there, it is behind, not scrolled away.
+        const bool visible = FUi->MemoLog->isVisible();
+        if (visible && !FLogBehind)
             FLogFollowsEnd = IsLogAtEnd();
         FLogModel->Append(FPendingLog);
-        if (FLogFollowsEnd)
-            FUi->MemoLog->scrollToBottom();
+        if (!visible)
+            FLogBehind = FLogFollowsEnd;
+        else if (FLogFollowsEnd)
+            ScrollLogToEnd();
         FPendingLog.clear();
     }
     if (!FPendingStatus.isNull())
@@ -420,7 +425,7 @@ void TFormSendMail::ShowListedMail(int page) {
 
 void TFormSendMail::PageLogChange(int index) {
     if (index == PageLogIndex && FLogFollowsEnd)
-        QTimer::singleShot(0, FUi->MemoLog, &QAbstractItemView::scrollToBottom);
+        QTimer::singleShot(0, this, [this] { ScrollLogToEnd(); });
     if (index != PageSuccess && index != PageError)
         return;
     Flush();
@@ -479,6 +484,11 @@ QStringList TFormSendMail::SelectedLogLines() const {
     for (const QModelIndex& index : FUi->MemoLog->selectionModel()->selectedIndexes())
         rows << index.row();
     return FLogModel->Lines(rows);
+}
+
+void TFormSendMail::ScrollLogToEnd() {
+    FUi->MemoLog->scrollToBottom();
+    FLogBehind = false;
 }
 
 bool TFormSendMail::IsLogAtEnd() const {

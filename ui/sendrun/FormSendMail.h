@@ -104,6 +104,7 @@ private:
     // The selected lines of the log pane, in the log's order.
     QStringList SelectedLogLines() const;
     bool IsLogAtEnd() const;
+    void ScrollLogToEnd();
     void WriteLogFile(const QStringList& lines);
     QTreeView& ListView(int page) const;
     TFrameMailPreview& Frame(int page) const;
@@ -122,6 +123,7 @@ private:
     QTimer* FFlushTimer = nullptr;
     bool FIdleDone = false;
     bool FLogFollowsEnd = true;
+    bool FLogBehind = false;  // lines came while the pane was hidden and following
 
     // Waiting to be shown at the next flush.
     QStringList FPendingLog;

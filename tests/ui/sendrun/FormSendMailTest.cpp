@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -294,6 +295,20 @@ TEST_F(FormSendMailTest, CloseDuringTheWaitCancelsAndKeepsTheWindow) {
     EXPECT_TRUE(form.close());
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(Envelope(2).isEmpty());
+}
+
+// The log pane, laid out only while its page is shown, is at its end when a failure brings the page
+// to the front at the end of the run.
+TEST_F(FormSendMailTest, TheLogPaneShowsItsEndWhenItsPageComesToTheFront) {
+    StartPeer({}, 0);
+    TFormSendMail form(nullptr, false, TConfigFile::GetInstance());
+    form.Setup(Mails(5), FProject, 0, 999);
+    FServices.AnswerMessage(TModalResult::Ok);
+    form.show();
+    ASSERT_TRUE(WaitUntil([&] { return form.IsFinished(); }, 30000));
+    EXPECT_EQ(Control<QTabWidget>(form, "PageLog")->currentIndex(), 3);
+    const QScrollBar& bar = *Control<QListView>(form, "MemoLog")->verticalScrollBar();
+    EXPECT_TRUE(WaitUntil([&] { return bar.maximum() > 0 && bar.value() == bar.maximum(); }));
 }
 
 TEST_F(FormSendMailTest, CommandsOfTheListsAndTheLog) {
