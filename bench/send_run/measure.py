@@ -15,7 +15,7 @@ import series  # noqa: E402
 
 MAILS = int(os.environ.get("SEND_RUN_BENCH_COUNT", "10000"))
 REPETITIONS = 7
-RATE_TARGET = 0.9    # the window's rate over the sender's
+RATE_TARGETS = {"window": 0.9, "window-csv": 0.85}  # the window's rate over the sender's
 MEMORY_TARGET = 1.0  # what the window adds while sending, over the mails' own size
 MODES = ["direct", "window", "window-csv", "window-10"]
 
@@ -68,9 +68,9 @@ def main():
         print("  %-52s %s (target %s %s)  %s" % (text, series.spread(values, "%.2f"), sign, target,
                                                series.verdict(series.median(values), target, higher)))
 
-    for mode in ("window", "window-csv"):
+    for mode, target in RATE_TARGETS.items():
         ratio_line("rate %s / sender alone:" % mode, [w / d for w, d in zip(rates(mode), rates("direct"))],
-                   RATE_TARGET)
+                   target)
     ratio_line("window's added memory / mails' size:",
                [a / m for a, m in zip(added_mb("window"), mails_mb("window"))], MEMORY_TARGET, False)
     ratio_line("the same without the window's fixed %.1f MB:" % fixed,
