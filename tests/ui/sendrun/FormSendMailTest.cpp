@@ -297,6 +297,32 @@ TEST_F(FormSendMailTest, CloseDuringTheWaitCancelsAndKeepsTheWindow) {
     EXPECT_TRUE(Envelope(2).isEmpty());
 }
 
+// A mail that cannot be built (built while the server answers the mail before it) fails alone:
+// the pane shows the mail before answered, then this mail's line and its failure, then the mail
+// after; the error pane holds that failure only.
+TEST_F(FormSendMailTest, AMailThatCannotBeBuiltFailsAloneAfterTheMailBeforeIsAnswered) {
+    StartPeer({}, 0);
+    const std::vector<TRowMailData> rows = Mails(4);  // the third row's recipient is refused
+    std::vector<TRowMailData> mails = {rows[0], rows[1], rows[3]};
+    mails[1].second->SetSubject(QStringLiteral("改行\r\nBcc: x@example.jp"));
+    TFormSendMail form(nullptr, false, TConfigFile::GetInstance());
+    form.Setup(mails, FProject, 0, 999);
+    FServices.AnswerMessage(TModalResult::Ok);
+    form.show();
+    ASSERT_TRUE(WaitUntil([&] { return form.IsFinished(); }, 30000));
+    EXPECT_EQ(form.GetSuccess(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(form.GetFailure(), std::vector<int>{1});
+    EXPECT_EQ(Envelope(2)["rcpt_tos"].toArray(), QJsonArray{"takahashi@example.jp"});
+    EXPECT_TRUE(Envelope(3).isEmpty());
+    const QString failure =
+        QStringLiteral("送信に失敗しました。\n件名に改行が含まれているため、このメールは送信できません。");
+    EXPECT_EQ(Control<QPlainTextEdit>(form, "MemoErrorMessage")->toPlainText(), failure);
+    const QString pane = LogText(form);
+    const qsizetype answered = pane.indexOf(QStringLiteral("queued as 1\n2通目のメールを送信します。\n") +
+                                            failure + QStringLiteral("\n3通目のメールを送信します。\n"));
+    EXPECT_GE(answered, 0) << pane.toStdString();
+}
+
 // The log pane, laid out only while its page is shown, is at its end when a failure brings the page
 // to the front at the end of the run.
 TEST_F(FormSendMailTest, TheLogPaneShowsItsEndWhenItsPageComesToTheFront) {
