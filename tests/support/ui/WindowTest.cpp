@@ -1,11 +1,20 @@
 #include "support/ui/WindowTest.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QTabBar>
 #include <QTest>
 #include <algorithm>
 
@@ -60,6 +69,61 @@ QStringList TabChain(QWidget& first, int count) {
             return names;
         QTest::keyClick(focus, Qt::Key_Tab);
     }
+}
+
+void ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    // A dialog over an active window counts as active to Qt's own wait before it has the focus.
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window; }))
+        << window.metaObject()->className() << " never became the active window";
+}
+
+void PressKey(int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (target == nullptr)
+        target = QApplication::focusWidget();
+    if (target == nullptr)
+        target = QApplication::activeWindow();
+    ASSERT_NE(target, nullptr) << "no widget takes the key";
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+QString FocusName() {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus->objectName() : QString();
+}
+
+QStringList MnemonicClashes(const QWidget& window) {
+    QMap<QKeySequence, QStringList> owners;
+    const auto claim = [&](const QString& text, const QString& owner) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty())
+            owners[key].append(owner);
+    };
+    const auto shown = [&](const QWidget* widget) { return widget->isVisibleTo(&window); };
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->buddy() != nullptr && shown(label))
+            claim(label->text(), label->objectName());
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (shown(button))
+            claim(button->text(), button->objectName());
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+        if (shown(box))
+            claim(box->title(), box->objectName());
+    for (const QTabBar* tabs : window.findChildren<QTabBar*>())
+        if (shown(tabs))
+            for (int i = 0; i < tabs->count(); ++i)
+                claim(tabs->tabText(i), tabs->tabText(i));
+    for (const QMenuBar* bar : window.findChildren<QMenuBar*>())
+        if (shown(bar))
+            for (const QAction* menu : bar->actions())
+                claim(menu->text(), menu->text());
+    QStringList clashes;
+    for (auto owner = owners.cbegin(); owner != owners.cend(); ++owner)
+        if (owner->size() > 1)
+            clashes.append(owner.key().toString() + QStringLiteral(": ") + owner->join(u' '));
+    return clashes;
 }
 
 QString WriteTestIcon(const QString& path, int size) {

@@ -23,6 +23,23 @@ void TypeText(QWidget* widget, const QString& text);
 // names of the widgets that had the focus, first included. The way a keyboard user goes round.
 QStringList TabChain(QWidget& first, int count);
 
+// Shows the window as its modal run does and waits until it is the active window, so keys reach
+// it; fails the test when it never becomes active.
+void ShowActive(QWidget& window);
+
+// A key as the keyboard delivers it: to the open pop-up menu, else to the focused widget, else to
+// the active window.
+void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The object name of the widget that has the focus; empty when none has.
+QString FocusName();
+
+// The mnemonic letters (Alt+letter) that more than one control of the window takes among those
+// shown together: buddied labels, buttons, group boxes, tabs and the menu bar's menus. Qt goes
+// round such controls (moving the focus) instead of pressing or opening one. Each clash as
+// "Alt+U: LabelUser LabelPopUser", by the controls' object names (a tab or menu by its text).
+QStringList MnemonicClashes(const QWidget& window);
+
 // Writes a square picture of one colour, as an icon file; the file's path.
 QString WriteTestIcon(const QString& path, int size = 32);
 

@@ -2,17 +2,14 @@
 // the window, the letters pressed on both pages, and the CSV grid reached and used by keys.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -80,36 +77,17 @@ protected:
 };
 
 // Qt cycles among controls that share a letter instead of acting, so a letter may serve one
-// control of the window only, and never one of a menu's.
+// control of the window only, and never one of a menu's, on either page.
 TEST_F(FormMainKeysTest, EveryMnemonicOfTheWindowIsItsOwnAndNoneIsAMenus) {
-    const QMap<QKeySequence, QMenu*> menus = Menus();
-    ASSERT_EQ(menus.size(), 4);
-    QMap<QKeySequence, QString> owners;
-    const auto claim = [&](const QString& text, const QString& owner) {
-        const QKeySequence key = QKeySequence::mnemonic(text);
-        if (key.isEmpty())
-            return;
-        EXPECT_FALSE(menus.contains(key))
-            << owner.toStdString() << " takes the letter of a menu: " << text.toStdString();
-        EXPECT_FALSE(owners.contains(key))
-            << owner.toStdString() << " and " << owners.value(key).toStdString() << " share "
-            << key.toString().toStdString();
-        owners.insert(key, owner);
-    };
-    for (const QLabel* label : FForm->findChildren<QLabel*>())
-        if (label->buddy() != nullptr)
-            claim(label->text(), label->objectName());
-    for (const QAbstractButton* button : FForm->findChildren<QAbstractButton*>())
-        claim(button->text(), button->objectName());
-    for (const QGroupBox* box : FForm->findChildren<QGroupBox*>())
-        claim(box->title(), box->objectName());
-    for (const QTabBar* tabs : FForm->findChildren<QTabBar*>())
-        for (int i = 0; i < tabs->count(); ++i)
-            claim(tabs->tabText(i), tabs->tabText(i));
+    ASSERT_EQ(Menus().size(), 4);
+    auto& pages = Get<QTabWidget>("PageControl1");
+    for (int page = 0; page < pages.count(); ++page) {
+        pages.setCurrentIndex(page);
+        EXPECT_EQ(MnemonicClashes(*FForm), QStringList()) << "page " << page;
+    }
     // The fields that lost the menus' letters.
     EXPECT_EQ(Get<QLabel>("LabelFromName").text(), QStringLiteral("差出人(From)の名前(&O)"));
     EXPECT_EQ(Get<QLabel>("LabelSubject").text(), QStringLiteral("件名(Subjec)(&J)"));
-    EXPECT_EQ(owners.value(QKeySequence(Qt::ALT | Qt::Key_J)), QStringLiteral("LabelSubject"));
 }
 
 TEST_F(FormMainKeysTest, AMenusLetterOpensItsMenuFromEveryPageAndTypesNothing) {

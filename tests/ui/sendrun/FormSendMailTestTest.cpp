@@ -29,12 +29,6 @@
 
 namespace {
 
-// A dialog over an active window counts as active to Qt's own wait before it has the focus.
-void ShowActive(QWidget& window) {
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window; }));
-}
 // Keys and text as the keyboard delivers them: to the focused control.
 void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     ASSERT_NE(QApplication::focusWidget(), nullptr);
