@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "support/ui/WindowTest.h"
+
 TTestUiServices::TTestUiServices() : FScope(*this) {}
 
 TTestUiServices::~TTestUiServices() {
@@ -20,6 +22,25 @@ void TTestUiServices::AnswerMessage(TModalResult answer) {
 
 void TTestUiServices::AnswerDialog(TDialogHandler handler) {
     FDialogAnswers.push_back(std::move(handler));
+}
+
+void TTestUiServices::DriveDialog(std::function<void(QDialog&)> user) {
+    AnswerDialog([user = std::move(user)](QDialog& dialog) {
+        // Modal as exec() makes it, so the windows below take no keys or clicks meanwhile.
+        const bool wasModal = dialog.testAttribute(Qt::WA_ShowModal);
+        dialog.setAttribute(Qt::WA_ShowModal, true);
+        ShowActive(dialog);
+        user(dialog);
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << dialog.metaObject()->className() << " was left open";
+            dialog.reject();
+        }
+        dialog.setAttribute(Qt::WA_ShowModal, wasModal);
+        // The window system gives the keys back to the window below.
+        if (QWidget* owner = dialog.parentWidget())
+            ShowActive(*owner->window());
+        return dialog.result();
+    });
 }
 
 void TTestUiServices::AnswerOpenFile(const QString& file, int filterIndex) {

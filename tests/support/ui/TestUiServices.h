@@ -34,6 +34,10 @@ public:
     // The handler gets the dialog before it would run (not shown); it may fill its controls, show
     // it, press its buttons, and returns the dialog's result.
     void AnswerDialog(TDialogHandler handler);
+    // The dialog is shown and made active as its modal run makes it, and user drives it with keys
+    // and the mouse; its result is the answer. A dialog that user leaves open fails the test and
+    // answers as cancelled.
+    void DriveDialog(std::function<void(QDialog&)> user);
     // An empty name cancels the picker.
     void AnswerOpenFile(const QString& file, int filterIndex = 1);
     void AnswerSaveFile(const QString& file, int filterIndex = 1);

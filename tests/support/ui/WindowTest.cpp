@@ -89,6 +89,13 @@ void PressKey(int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(target, Qt::Key(key), modifiers);
 }
 
+void RightClick(QWidget& widget, QPoint at) {
+    if (at == QPoint(-1, -1))
+        at = widget.rect().center();
+    QWidget* window = widget.window();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget.mapTo(window, at));
+}
+
 QString FocusName() {
     const QWidget* focus = QApplication::focusWidget();
     return focus != nullptr ? focus->objectName() : QString();

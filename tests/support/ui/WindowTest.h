@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -30,6 +31,10 @@ void ShowActive(QWidget& window);
 // A key as the keyboard delivers it: to the open pop-up menu, else to the focused widget, else to
 // the active window.
 void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A right-button click at a point of widget (its centre when none is given), delivered through the
+// window system as the mouse delivers it, so the widget gets its context-menu event too.
+void RightClick(QWidget& widget, QPoint at = QPoint(-1, -1));
 
 // The object name of the widget that has the focus; empty when none has.
 QString FocusName();

@@ -7,12 +7,16 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "mail/project/NamedMailServerConfig.h"
 #include "mail/project/NamedMailServerConfigList.h"
+#include "mail/project/Project.h"
 #include "support/QtPrinters.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/mainwindow/FormMain.h"
 
 namespace {
 
@@ -97,6 +101,60 @@ TEST_F(FormConfigProjectTest, ServersEditedThroughTheButtonFollowOnlyAConfirmati
     dialog.GetProject(FProject);
     ASSERT_EQ(FProject.GetNamedMailServerConfigList().GetCount(), 1);
     EXPECT_EQ(FProject.GetNamedMailServerConfigList().GetItems(0)->GetName(), QStringLiteral("支店"));
+}
+
+// From the settings menu by its letters, keys alone: Tab goes down the controls, Space and the
+// arrows set them, the server button opens the server list, Enter is OK and Escape discards.
+TEST(FormConfigProjectRoadTest, TheKeyboardSetsTheProjectsOptionsAndEscapeDiscardsThem) {
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    TProject& project = window->GetProject();
+    project.SetConnectionRetryCount(3);
+    const auto setAll = [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.parentWidget(), &*window);
+        // The Part's own captions give the column widths' box and the second row choice one letter.
+        EXPECT_EQ(MnemonicClashes(dialog),
+                  QStringList{"Alt+B: CheckBoxStartingResotredColSize RadioRowSelect1"});
+        auto& restore = *Control<QCheckBox>(dialog, "CheckBoxStartingResotredColSize");
+        EXPECT_EQ(TabChain(restore, 7),
+                  QStringList({"CheckBoxStartingResotredColSize", "RadioRowSelect0", "BtnConfigSmtp",
+                               "ComboBoxConnectionRetryCount", "BtnHelp", "BtnOk", "BtnCancel",
+                               "CheckBoxStartingResotredColSize"}));
+        PressKey(Qt::Key_Space);
+        PressKey(Qt::Key_Tab);
+        PressKey(Qt::Key_Down);
+        PressKey(Qt::Key_Down);
+        EXPECT_TRUE(Control<QRadioButton>(dialog, "RadioRowSelect2")->isChecked());
+        PressKey(Qt::Key_Tab);
+        services.DriveDialog([](QDialog& servers) {
+            EXPECT_EQ(servers.metaObject()->className(), std::string("TFormConfigSmtpList"));
+            PressKey(Qt::Key_Escape);
+        });
+        PressKey(Qt::Key_Space);
+        PressKey(Qt::Key_Tab);
+        PressKey(Qt::Key_Home);
+        EXPECT_EQ(Control<QComboBox>(dialog, "ComboBoxConnectionRetryCount")->currentText(), "0");
+    };
+    services.DriveDialog([&](QDialog& dialog) {
+        setAll(dialog);
+        PressKey(Qt::Key_Escape);
+    });
+    window.Choose(*window->ActionConfigProject);
+    EXPECT_FALSE(project.GetStartingResotredColSize());
+    EXPECT_FALSE(project.GetAutoSelectRowAll());
+    EXPECT_EQ(project.GetConnectionRetryCount(), 3);
+
+    services.DriveDialog([&](QDialog& dialog) {
+        setAll(dialog);
+        PressKey(Qt::Key_Return);
+    });
+    window.Choose(*window->ActionConfigProject);
+    EXPECT_TRUE(project.GetStartingResotredColSize());
+    EXPECT_TRUE(project.GetAutoSelectRowAll());
+    EXPECT_FALSE(project.GetAutoCsvExtraction());
+    EXPECT_EQ(project.GetConnectionRetryCount(), 0);
+    EXPECT_EQ(services.Dialogs, QStringList({"TFormConfigProject", "TFormConfigSmtpList",
+                                             "TFormConfigProject", "TFormConfigSmtpList"}));
 }
 
 }  // namespace

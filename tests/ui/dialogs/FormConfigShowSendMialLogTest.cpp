@@ -9,11 +9,15 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTest>
 
+#include "mail/project/ConfigFile.h"
 #include "support/FileTest.h"
 #include "support/QtPrinters.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/mainwindow/FormMain.h"
 
 namespace {
 
@@ -68,6 +72,41 @@ TEST_F(FormConfigShowSendMialLogTest, AMissingFolderGivesAnEmptyWindowAndAnEmpty
     EXPECT_EQ(ReadTestFile(Path(QStringLiteral("empty.txt"))), QByteArray());
     ASSERT_EQ(services.FileRequests.size(), 1);
     EXPECT_TRUE(services.FileRequests[0].OverwritePrompt);
+}
+
+// From the settings menu with the mouse (the command has no letter): the arrow keys go down the
+// list, Ctrl+A and Ctrl+C in the text copy the log and say so, the text's pop-up menu saves it by
+// its letter, and Escape closes the viewer.
+TEST_F(FormConfigShowSendMialLogTest, TheKeysReadCopyAndSaveALogAndEscapeCloses) {
+    const QString folder = Path(QStringLiteral("ログ"));
+    WriteTestFile(folder + QStringLiteral("/20240401.LOG"), QByteArray("< 220 ready\r\n"));
+    WriteTestFile(folder + QStringLiteral("/20240402.LOG"), QByteArray("> EHLO pelmora\r\n< 250 ok\r\n"));
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    TConfigFile::GetInstance().SetLogAutoSaveDir(folder);
+    services.DriveDialog([&](QDialog& viewer) {
+        EXPECT_EQ(viewer.parentWidget(), &*window);
+        auto& list = *Control<QListView>(viewer, "ListBoxFile");
+        auto& text = *Control<QPlainTextEdit>(viewer, "RichEditLog");
+        EXPECT_EQ(TabChain(list, 2), QStringList({"ListBoxFile", "RichEditLog", "ListBoxFile"}));
+        PressKey(Qt::Key_Down);
+        EXPECT_EQ(text.toPlainText(), QStringLiteral("> EHLO pelmora\n< 250 ok\n"));
+        PressKey(Qt::Key_Tab);
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        PressKey(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(services.Clipboard, QStringLiteral("> EHLO pelmora\n< 250 ok\n"));
+        EXPECT_EQ(Control<QStatusBar>(viewer, "StatusBar1")->currentMessage(),
+                  QStringLiteral("クリップボードにコピーしました。"));
+        services.AnswerSaveFile(Path(QStringLiteral("saved.txt")));
+        RightClick(*text.viewport());
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("PopupMenuRichEditLog"));
+        PressKey(Qt::Key_S);
+        PressKey(Qt::Key_Escape);
+    });
+    window.Choose(*window->ActionConfigShowSendMialLog);
+    EXPECT_EQ(services.Dialogs, QStringList{"TFormConfigShowSendMialLog"});
+    EXPECT_EQ(ReadTestFile(Path(QStringLiteral("saved.txt"))), QByteArray("> EHLO pelmora\r\n< 250 ok\r\n"));
 }
 
 }  // namespace

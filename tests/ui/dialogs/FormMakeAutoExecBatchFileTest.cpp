@@ -7,11 +7,17 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
 
+#include "mail/project/AutoExecFile.h"
 #include "support/FileTest.h"
 #include "support/QtPrinters.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "text/encoding/StringUtils.h"
+#include "ui/mainwindow/FormMain.h"
 
 namespace {
 
@@ -62,6 +68,44 @@ TEST_F(FormMakeAutoExecBatchFileTest, TheBatchFilePassesHostilePathsExactly) {
     ASSERT_TRUE(sh.waitForFinished(10000));
     EXPECT_EQ(QString::fromLocal8Bit(sh.readAllStandardOutput()),
               QStringLiteral("-a\n-p=") + project + QLatin1Char('\n'));
+}
+
+// From the file menu with the mouse (the command has no letter): the project's path typed, the CSV
+// file picked with the field's own button, Enter makes the file and the dialog stays for more;
+// Escape closes it.
+TEST(FormMakeAutoExecBatchFileRoadTest, TypedAndPickedPathsGoIntoTheBatchFileAndEnterMakesIt) {
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    const QString project = window.Home().Path(QStringLiteral("案内.PLMX"));
+    const QString csv = window.Home().Path(QStringLiteral("会員 名簿.csv"));
+    const QString batch = window.Home().Path(QStringLiteral("run.BAT"));
+    WriteTestFile(csv, QByteArray("a\r\n"));
+    services.DriveDialog([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.parentWidget(), &*window);
+        EXPECT_EQ(MnemonicClashes(dialog), QStringList());
+        auto& projectEdit = *Control<QLineEdit>(dialog, "EditProject");
+        EXPECT_EQ(TabChain(projectEdit, 5),
+                  QStringList({"EditProject", "EditCsv", "BtnHelp", "BtnMake", "BtnClose", "EditProject"}));
+        TypeText(&projectEdit, project);
+        services.AnswerOpenFile(csv);
+        QTest::mouseClick(Control<QLineEdit>(dialog, "EditCsv")->findChild<QToolButton*>(), Qt::LeftButton);
+        EXPECT_EQ(Control<QLineEdit>(dialog, "EditCsv")->text(), csv);
+        PressKey(Qt::Key_F, Qt::AltModifier);
+        EXPECT_EQ(FocusName(), QStringLiteral("EditCsv"));
+        services.AnswerSaveFile(batch);
+        services.AnswerMessage(TModalResult::Ok);
+        PressKey(Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        PressKey(Qt::Key_Escape);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    });
+    window.Choose(*window->ActionFileMakeAutoFile);
+    ASSERT_EQ(services.Messages.size(), 1);
+    EXPECT_EQ(services.Messages[0].Text, QStringLiteral("自動実行バッチファイルを作成しました。"));
+    EXPECT_EQ(ReadTestFile(batch), TStringUtils::UnicodeToAnsi(
+                                       QStringLiteral("#!/bin/sh\n") +
+                                           TAutoExecFile::MakeCommandLine(project, csv) + QLatin1Char('\n'),
+                                       0));
 }
 
 }  // namespace
