@@ -87,6 +87,15 @@ void PressKey(int key, Qt::KeyboardModifiers modifiers) {
         target = QApplication::activeWindow();
     ASSERT_NE(target, nullptr) << "no widget takes the key";
     QTest::keyClick(target, Qt::Key(key), modifiers);
+    // A button's letter presses it as a click that shows for a moment; it is done when it is up.
+    const auto allUp = [] {
+        const QList<QWidget*> widgets = QApplication::allWidgets();
+        return std::none_of(widgets.begin(), widgets.end(), [](const QWidget* widget) {
+            const auto* button = qobject_cast<const QAbstractButton*>(widget);
+            return button != nullptr && button->isDown();
+        });
+    };
+    ASSERT_TRUE(WaitUntil(allUp)) << "a button stays down";
 }
 
 void RightClick(QWidget& widget, QPoint at) {

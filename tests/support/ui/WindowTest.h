@@ -29,7 +29,7 @@ QStringList TabChain(QWidget& first, int count);
 void ShowActive(QWidget& window);
 
 // A key as the keyboard delivers it: to the open pop-up menu, else to the focused widget, else to
-// the active window.
+// the active window. Returns when a button the key pressed has been clicked.
 void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // A right-button click at a point of widget (its centre when none is given), delivered through the

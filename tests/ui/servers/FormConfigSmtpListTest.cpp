@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "mail/net/SendMailerIndy10.h"
@@ -19,8 +20,11 @@
 #include "support/ScopedXdgHome.h"
 #include "support/ServerTestPeers.h"
 #include "support/TestFiles.h"
+#include "support/ui/MainWindow.h"
+#include "support/ui/TemplateDialogs.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/mainwindow/FormMain.h"
 #include "ui/servers/FormConfigSmtp.h"
 #include "ui/servers/FormSendMailConfigTest.h"
 #include "ui/servers/SendMailConfigTest.h"
@@ -252,6 +256,67 @@ TEST_F(FormConfigSmtpListTest, AddedServerIsStoredInTheProjectAndPassesTheConnec
                                                   QStringLiteral("Pop Before SMTPの認証に成功しました。")} +
                                           SmtpSuccessLines()));
     EXPECT_TRUE(HoldsNoSecret(log.Lines));
+}
+
+// From the tool bar's server button with the mouse, keys alone in the dialog: Alt and the
+// commands' letters add, copy, delete and change servers in editors typed into, Tab and the arrows
+// choose the server in use, Enter is OK; the project and the tool bar's list hold the result.
+TEST(FormConfigSmtpListRoadTest, ServersEditedByKeysReachTheProjectAndTheToolBar) {
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    const auto typeServer = [&](const QString& name, const QString& server) {
+        services.DriveDialog([=](QDialog& editor) {
+            EXPECT_EQ(FocusName(), QStringLiteral("EditName"));
+            TypeText(QApplication::focusWidget(), name);
+            PressKey(Qt::Key_Tab);
+            TypeText(QApplication::focusWidget(), server);
+            PressKey(Qt::Key_Return);
+            EXPECT_EQ(editor.result(), QDialog::Accepted);
+        });
+    };
+    services.DriveDialog([&](QDialog& list) {
+        EXPECT_EQ(list.parentWidget(), &*window);
+        EXPECT_EQ(MnemonicClashes(list), QStringList());
+        EXPECT_EQ(TabChain(*Control<QTreeView>(list, "ListViewConf"), 8),
+                  QStringList({"ListViewConf", "ComboBoxSelected", "BtnConfigInsert", "BtnConfigUpdate",
+                               "BtnConfigDelete", "BtnConfigCopy", "BtnOk", "BtnCancel", "ListViewConf"}));
+        typeServer(QStringLiteral("本社"), QStringLiteral("smtp.honsha.example.jp"));
+        PressKey(Qt::Key_I, Qt::AltModifier);
+        typeServer(QStringLiteral("支店"), QStringLiteral("smtp.shiten.example.jp"));
+        PressKey(Qt::Key_I, Qt::AltModifier);
+        PressKey(Qt::Key_C, Qt::AltModifier);
+        services.AnswerMessage(TModalResult::Yes);
+        PressKey(Qt::Key_D, Qt::AltModifier);
+        // The first row is selected after the delete; Alt+S in its editor selects the server's
+        // name, which the typing replaces.
+        services.DriveDialog([](QDialog&) {
+            PressKey(Qt::Key_S, Qt::AltModifier);
+            TypeText(QApplication::focusWidget(), QStringLiteral("smtp2.honsha.example.jp"));
+            PressKey(Qt::Key_Return);
+        });
+        PressKey(Qt::Key_U, Qt::AltModifier);
+        auto& view = *Control<QTreeView>(list, "ListViewConf");
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          view.visualRect(view.model()->index(0, 0)).center());
+        EXPECT_EQ(ListRows(view), QStringList({QStringLiteral("本社|smtp2.honsha.example.jp"),
+                                               QStringLiteral("支店|smtp.shiten.example.jp")}));
+        PressKey(Qt::Key_Tab);
+        PressKey(Qt::Key_Down);
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(list.result(), QDialog::Accepted);
+    });
+    QTest::mouseClick(Control<QToolButton>(*window, "BtnConfigSmtp"), Qt::LeftButton);
+
+    const TNamedMailServerConfigList& servers = window->GetProject().GetNamedMailServerConfigList();
+    ASSERT_EQ(servers.GetCount(), 2);
+    EXPECT_EQ(servers.GetItems(0)->GetName(), QStringLiteral("本社"));
+    EXPECT_EQ(servers.GetItems(0)->GetSmtpServer(), QStringLiteral("smtp2.honsha.example.jp"));
+    EXPECT_EQ(servers.GetItems(1)->GetName(), QStringLiteral("支店"));
+    EXPECT_EQ(servers.GetItemIndex(), 1);
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboBoxMenubarPop3Account")->currentText(),
+              QStringLiteral("支店"));
+    EXPECT_EQ(services.Dialogs,
+              QStringList({"TFormConfigSmtpList", "TFormConfigSmtp", "TFormConfigSmtp", "TFormConfigSmtp"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,14 +15,37 @@
 
 #include "mail/net/SendMailerIndy10.h"
 #include "mail/project/NamedMailServerConfig.h"
+#include "mail/project/NamedMailServerConfigList.h"
 #include "support/QtPrinters.h"
 #include "support/ServerTestPeers.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/servers/FormConfigSmtpList.h"
 #include "ui/servers/FormSendMailConfigTest.h"
 #include "ui/servers/SendMailConfigTest.h"
 
 namespace {
+
+// The controls in the order of the Part, which Tab follows.
+const QStringList ControlOrder = {"EditName",
+                                  "EditSmtp",
+                                  "EditSmtpPort",
+                                  "CheckBoxSmtpAuth",
+                                  "EditSmtpUserId",
+                                  "EditSmtpPassowrd",
+                                  "ComboBoxSmtpSSLMethod",
+                                  "CheckBoxSmtpPassowrdShow",
+                                  "CheckBoxPopBeforeSmtp",
+                                  "EditPop",
+                                  "EditPopPort",
+                                  "EditPopUserID",
+                                  "EditPopUserPassword",
+                                  "CheckBoxPopUserPasswordShow",
+                                  "EditPopBeforeSmtpTime",
+                                  "BtnConfigTest",
+                                  "BtnOk",
+                                  "BtnCancel",
+                                  "BtnHelp"};
 
 QLineEdit* Edit(const QWidget& form, const char* name) {
     return Control<QLineEdit>(form, name);
@@ -90,26 +114,7 @@ TEST(FormConfigSmtpTest, NewSettingDefaultsPanelsMasksAndHints) {
     EXPECT_EQ(Control<QStatusBar>(form, "StatusBar")->currentMessage(),
               QStringLiteral("送信のためのメールサーバーを指定します。"));
 
-    const QStringList tabs = {"EditName",
-                              "EditSmtp",
-                              "EditSmtpPort",
-                              "CheckBoxSmtpAuth",
-                              "EditSmtpUserId",
-                              "EditSmtpPassowrd",
-                              "ComboBoxSmtpSSLMethod",
-                              "CheckBoxSmtpPassowrdShow",
-                              "CheckBoxPopBeforeSmtp",
-                              "EditPop",
-                              "EditPopPort",
-                              "EditPopUserID",
-                              "EditPopUserPassword",
-                              "CheckBoxPopUserPasswordShow",
-                              "EditPopBeforeSmtpTime",
-                              "BtnConfigTest",
-                              "BtnOk",
-                              "BtnCancel",
-                              "BtnHelp"};
-    EXPECT_EQ(TabOrder(form, tabs), tabs);
+    EXPECT_EQ(TabOrder(form, ControlOrder), ControlOrder);
     EXPECT_TRUE(Control<QPushButton>(form, "BtnOk")->isDefault());
 }
 
@@ -257,4 +262,89 @@ TEST(FormConfigSmtpTest, TheUserAndPasswordBoxesOfBothServersLineUp) {
     const QCheckBox* show = Control<QCheckBox>(form, "CheckBoxPopUserPasswordShow");
     EXPECT_GT(bounds("CheckBoxPopUserPasswordShow").left(), bounds("EditPopUserPassword").right());
     EXPECT_GE(show->width(), show->sizeHint().width());
+}
+
+// Opened by the server list's Alt+I and typed into by keys alone: Tab goes down the fields in the
+// order of the Part, Space sets the boxes, Enter is OK and refuses what is missing first, and the
+// list holds the server as typed. The Part gives the two user IDs, the two passwords and the two
+// boxes one letter each: the letter goes to the server's field first and to the POP field on
+// the second press.
+TEST(FormConfigSmtpRoadTest, AServerTypedByKeysIsCheckedOnEnterAndReachesTheList) {
+    TTestUiServices services;
+    TFormConfigSmtpList list(nullptr, TNamedMailServerConfigList());
+    ShowActive(list);
+    const auto type = [](const QString& text) { TypeText(QApplication::focusWidget(), text); };
+    const auto next = [](const QString& text = QString()) {
+        PressKey(Qt::Key_Tab);
+        if (!text.isEmpty())
+            TypeText(QApplication::focusWidget(), text);
+    };
+    services.DriveDialog([&](QDialog& editor) {
+        EXPECT_EQ(FocusName(), QStringLiteral("EditName"));
+        services.AnswerMessage(TModalResult::Ok);
+        PressKey(Qt::Key_Return);
+        ASSERT_EQ(services.Messages.size(), 1);
+        EXPECT_EQ(services.Messages[0].Text,
+                  QStringLiteral("設定名が入力されていません。\nSMTPサーバーが入力されていません。"));
+        EXPECT_TRUE(editor.isVisible());
+
+        type(QStringLiteral("本社サーバー"));
+        next(QStringLiteral("smtp.example.jp"));
+        next(QStringLiteral("587"));  // Tab selects the 25, the typing replaces it
+        next();
+        PressKey(Qt::Key_Space);
+        next(QStringLiteral("office"));
+        next(QStringLiteral("p@ss word"));
+        next();
+        next();
+        PressKey(Qt::Key_Space);
+        EXPECT_EQ(FocusName(), QStringLiteral("CheckBoxSmtpPassowrdShow"));
+        EXPECT_EQ(Control<QLineEdit>(editor, "EditSmtpPassowrd")->echoMode(), QLineEdit::Normal);
+        next();
+        PressKey(Qt::Key_Space);
+        next(QStringLiteral("pop.example.jp"));
+        next();
+        next(QStringLiteral("office"));
+        next(QStringLiteral("secret"));
+        next();
+        next(QStringLiteral("1000"));
+        EXPECT_EQ(TabChain(*Control<QLineEdit>(editor, "EditName"), int(ControlOrder.size())),
+                  ControlOrder + QStringList{"EditName"});
+        EXPECT_EQ(MnemonicClashes(editor), QStringList({"Alt+B: CheckBoxSmtpAuth CheckBoxPopBeforeSmtp",
+                                                        "Alt+P: LabelSmtpPassowrd LabelPopUserPassword",
+                                                        "Alt+U: LabelSmtpUserId LabelPopUserID"}));
+        for (const char* field : {"EditSmtpUserId", "EditPopUserID", "EditSmtpUserId"}) {
+            PressKey(Qt::Key_U, Qt::AltModifier);
+            EXPECT_EQ(FocusName(), QString::fromLatin1(field));
+        }
+        PressKey(Qt::Key_B, Qt::AltModifier);
+        EXPECT_TRUE(Control<QCheckBox>(editor, "CheckBoxSmtpAuth")->isChecked());
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(editor.result(), QDialog::Accepted);
+    });
+    PressKey(Qt::Key_I, Qt::AltModifier);
+
+    TNamedMailServerConfig typed(QStringLiteral("本社サーバー"));
+    typed.SetSmtpServer(QStringLiteral("smtp.example.jp"));
+    typed.SetSmtpServerPort(587);
+    typed.SetSmtpAuthType(1);
+    typed.SetSmtpUserID(QStringLiteral("office"));
+    typed.SetSmtpPassword(QStringLiteral("p@ss word"));
+    typed.SetUsePopBeforeSmtp(true);
+    typed.SetPopServer(QStringLiteral("pop.example.jp"));
+    typed.SetPopUserID(QStringLiteral("office"));
+    typed.SetPopUserPassword(QStringLiteral("secret"));
+    typed.SetPopBeforeSmtpTime(1000);
+    ASSERT_EQ(list.GetConfigList().GetCount(), 1);
+    EXPECT_TRUE(list.GetConfigList().GetItems(0)->Equals(typed));
+
+    // Escape leaves the list as it was.
+    services.DriveDialog([&](QDialog& editor) {
+        type(QStringLiteral("支店"));
+        PressKey(Qt::Key_Escape);
+        EXPECT_EQ(editor.result(), QDialog::Rejected);
+    });
+    PressKey(Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(list.GetConfigList().GetCount(), 1);
+    EXPECT_EQ(services.Messages.size(), 1);
 }

@@ -16,6 +16,7 @@
 #include "support/SlowLookup.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/servers/FormConfigSmtp.h"
 #include "ui/servers/SendMailConfigTest.h"
 
 namespace {
@@ -136,6 +137,35 @@ TEST_F(FormSendMailConfigTestTest, ClosingWhileItRunsCancelsAndClosesAtTheEnd) {
                                       QStringLiteral("Pop Before SMTPの認証に失敗しました。"),
                                       "Host name lookup of " + TSlowLookup::Host + " cancelled."}));
     }
+}
+
+// Opened by a click on the server editor's 接続テスト, on what the editor holds: the log shows the
+// dialogue, the close button has the focus at the end, Enter closes the window and the editor
+// stays open with its values.
+TEST_F(FormSendMailConfigTestTest, OpenedFromTheEditorItEndsOnTheCloseButtonAndEnterCloses) {
+    TFormConfigSmtp editor(nullptr);
+    editor.SetConfig(Peers().Setting(true));
+    ShowActive(editor);
+    QStringList log;
+    FServices.DriveDialog([&](QDialog& dialog) {
+        auto& test = dynamic_cast<TFormSendMailConfigTest&>(dialog);
+        EXPECT_EQ(test.parentWidget(), &editor);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !test.IsRunning() && Control<QWidget>(test, "PanelClose")->isVisible(); }, 30000));
+        EXPECT_EQ(FocusName(), QStringLiteral("BtnClose"));
+        log = Control<QPlainTextEdit>(test, "MemoLog")->toPlainText().split(u'\n');
+        PressKey(Qt::Key_Return);
+    });
+    QTest::mouseClick(Control<QPushButton>(editor, "BtnConfigTest"), Qt::LeftButton);
+    ASSERT_EQ(FServices.Dialogs, QStringList{"TFormSendMailConfigTest"});
+    EXPECT_EQ(log.value(0), QStringLiteral("Pop Before SMTPの認証中です。"));
+    EXPECT_EQ(log.mid(log.size() - 2),
+              (QStringList{Dashes, QStringLiteral("SMTPサーバの接続に成功しました。")}));
+    EXPECT_TRUE(HoldsNoSecret(log));
+    EXPECT_TRUE(editor.isVisible());
+    TNamedMailServerConfig kept;
+    editor.GetConfig(kept);
+    EXPECT_TRUE(kept.Equals(Peers().Setting(true)));
 }
 
 }  // namespace
