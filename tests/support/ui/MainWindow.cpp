@@ -13,6 +13,7 @@
 #include "text/csv/GlobalCsv.h"
 #include "ui/mainwindow/FormMain.h"
 #include "ui/template/DataModuleTagEdit.h"
+#include "ui/template/FrameConfigMail.h"
 
 TMainWindowUnderTest::TMainWindowUnderTest() {
     TConfigFile::Clear();
@@ -45,4 +46,11 @@ void TMainWindowUnderTest::Choose(QAction& action) const {
         return;
     }
     ADD_FAILURE() << "no menu holds " << action.text().toStdString();
+}
+
+IMailDataPtr TMainWindowUnderTest::Template() const {
+    IMailDataPtr mail = EMail::CreateMailData();
+    if (const auto* frame = Control<TFrameConfigMail>(*FForm, "FrameConfigMail"))
+        frame->GetMailData(*mail);
+    return mail;
 }

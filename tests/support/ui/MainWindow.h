@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "mail/model/MailData.h"
 #include "support/ScopedXdgHome.h"
 
 class QAction;
@@ -27,6 +28,8 @@ public:
     // own letter, or with the mouse where its caption has none; what the action does runs before
     // this returns.
     void Choose(QAction& action) const;
+    // The template of the mail page as the window hands it to the project.
+    IMailDataPtr Template() const;
 
 private:
     ScopedXdgHome FHome;

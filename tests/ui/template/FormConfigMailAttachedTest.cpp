@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeView>
 
 #include "support/QtPrinters.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TemplateDialogs.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/mainwindow/FormMain.h"
 #include "ui/template/FormConfigMailAttachedEdit.h"
 #include "ui/template/TagEditorPopupMenu.h"
 
@@ -83,6 +86,50 @@ TEST_F(Attachments, TheTemplatesEditDialogTakesMergeTags) {
     View().doubleClicked(View().currentIndex());
     EXPECT_EQ(FDialog.GetAttachedList(), FList);
     SaveScreenshot(FDialog);
+}
+
+// Opened by the mail page's Alt+A and driven by keys: Alt+I and Alt+U open the edit dialog, typed
+// into and confirmed with Enter, the list's pop-up menu deletes by its letter, Tab goes round the
+// list, its buttons and OK, Cancel, Help, and Enter hands the list to the template.
+TEST(AttachmentsRoadTest, TheKeysEditTheListAndEnterHandsItToTheTemplate) {
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    const auto typePath = [&](const QString& path) {
+        services.DriveDialog([=](QDialog& edit) {
+            EXPECT_EQ(FocusName(), QStringLiteral("EditPath"));
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            TypeText(QApplication::focusWidget(), path);
+            PressKey(Qt::Key_Return);
+            EXPECT_EQ(edit.result(), QDialog::Accepted);
+        });
+    };
+    services.DriveDialog([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("添付ファイル設定"));
+        EXPECT_EQ(MnemonicClashes(dialog), QStringList());
+        QTreeView& view = *Control<QTreeView>(dialog, "ListViewAddress");
+        EXPECT_EQ(TabChain(view, 7),
+                  QStringList({"ListViewAddress", "BtnInsert", "SpeedButton2", "SpeedButton3", "BtnOk",
+                               "BtnCancel", "BtnHelp", "ListViewAddress"}));
+        typePath(QStringLiteral("/srv/案内.pdf"));
+        PressKey(Qt::Key_I, Qt::AltModifier);
+        typePath(QStringLiteral("/srv/<#p col=\"C\">.pdf"));
+        PressKey(Qt::Key_I, Qt::AltModifier);
+        typePath(QStringLiteral("/srv/地図.png"));
+        PressKey(Qt::Key_U, Qt::AltModifier);  // the first row
+        PressKey(Qt::Key_Down);
+        RightClick(*view.viewport(), view.visualRect(view.currentIndex()).center());
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        services.AnswerMessage(TModalResult::Yes);
+        PressKey(Qt::Key_D);
+        EXPECT_EQ(ListRows(view), QStringList{QStringLiteral("/srv/地図.png|")});
+        PressKey(Qt::Key_Return);
+    });
+    PressKey(Qt::Key_2, Qt::AltModifier);
+    PressKey(Qt::Key_A, Qt::AltModifier);
+    const TMailDataAttachedDynArray attached = window.Template()->GetAttached();
+    ASSERT_EQ(attached.size(), 1u);
+    EXPECT_EQ(attached[0]->GetPath(), QStringLiteral("/srv/地図.png"));
+    EXPECT_EQ(Control<QPushButton>(*window, "BtnAttachedFile")->text(), QStringLiteral("添付ファイル(&A)*"));
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include <memory>
 
 #include "support/QtPrinters.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TemplateDialogs.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/mainwindow/FormMain.h"
 #include "ui/template/FormConfigMailCc.h"
 #include "ui/template/TagEditorPopupMenu.h"
 
@@ -96,6 +98,44 @@ TEST(FormConfigMailEditTest, BothFieldsTakeMergeTagsFromTheTagEditor) {
     EXPECT_EQ(Control<QStatusBar>(dialog, "StatusBar1")->currentMessage(),
               "宛先のメールアドレスを指定します。");
     SaveScreenshot(dialog);
+}
+
+// Opened by the To list's Alt+I on the mail page: Tab goes name, address, OK, Cancel, Help; the
+// letters reach both fields; Enter with an address of blanks is refused and goes back to the
+// address, Enter with one is OK, and the To list holds it as typed; Escape adds nothing.
+TEST(FormConfigMailEditRoadTest, EnterConfirmsATypedAddressAndRefusesBlanks) {
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    const auto type = [](const QString& text) { TypeText(QApplication::focusWidget(), text); };
+    services.DriveDialog([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("メールアドレスの編集"));
+        EXPECT_EQ(MnemonicClashes(dialog), QStringList());
+        EXPECT_EQ(TabChain(*Control<QLineEdit>(dialog, "EditName"), 5),
+                  QStringList({"EditName", "EditAddress", "BtnOk", "BtnCancel", "BtnHelp", "EditName"}));
+        PressKey(Qt::Key_M, Qt::AltModifier);
+        type(QStringLiteral("  "));
+        services.AnswerMessage(TModalResult::Ok);
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(services.Messages.constLast().Text, QStringLiteral("メールアドレスが設定されていません。"));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(FocusName(), QStringLiteral("EditAddress"));
+        type(QStringLiteral("yamada@example.com"));
+        PressKey(Qt::Key_N, Qt::AltModifier);
+        type(QStringLiteral("山田 太郎"));
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    PressKey(Qt::Key_2, Qt::AltModifier);
+    PressKey(Qt::Key_I, Qt::AltModifier);
+    services.DriveDialog([&](QDialog&) {
+        type(QStringLiteral("鈴木"));
+        PressKey(Qt::Key_Escape);
+    });
+    PressKey(Qt::Key_I, Qt::AltModifier);
+    const IMailDataPtr mail = window.Template();
+    ASSERT_EQ(mail->GetTo().size(), 1u);
+    EXPECT_EQ(mail->GetTo()[0]->GetName(), QStringLiteral("山田 太郎"));
+    EXPECT_EQ(mail->GetTo()[0]->GetAddress(), QStringLiteral("  yamada@example.com"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -19,9 +20,11 @@
 #include "mail/project/ImportEMailInfo.h"
 #include "mail/project/Project.h"
 #include "support/QtPrinters.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TemplateDialogs.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/mainwindow/FormMain.h"
 #include "ui/template/FrameMailAddressListEdit.h"
 #include "ui/template/TagEditorPopupMenu.h"
 
@@ -302,6 +305,75 @@ TEST_F(TemplateFrame, ATemplateFilledThroughTheDialogsBuildsTheSameMailAsOneFill
     ASSERT_NE(Control<QPlainTextEdit>(FFrame, "EditBody")->findChild<TTagEditorPopupMenu*>(), nullptr);
     FFrame.resize(640, 520);
     SaveScreenshot(FFrame);
+}
+
+// On the main window's mail page by keys alone: the letters and Tab reach every field, the To list's
+// Alt+I and the CC button's Space open their dialogs, typed into and confirmed with Enter, and the
+// project saved with Ctrl+S holds the template as typed.
+TEST(TemplateFrameRoadTest, ATemplateTypedOnTheMailPageIsWhatTheSavedProjectHolds) {
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    const auto type = [](const QString& text) { TypeText(QApplication::focusWidget(), text); };
+    const auto typeAddress = [&](const QString& name, const QString& address) {
+        services.DriveDialog([=](QDialog& dialog) {
+            EXPECT_EQ(dialog.metaObject()->className(), std::string("TFormConfigMailEdit"));
+            type(name);
+            PressKey(Qt::Key_Tab);
+            type(address);
+            PressKey(Qt::Key_Return);
+        });
+    };
+    PressKey(Qt::Key_2, Qt::AltModifier);
+    PressKey(Qt::Key_O, Qt::AltModifier);
+    type(QStringLiteral("事務局"));
+    PressKey(Qt::Key_Tab);
+    type(QStringLiteral("office@example.com"));
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), QStringLiteral("ListViewAddress"));
+    typeAddress(QStringLiteral("<#p col=\"A\">様"), QStringLiteral("<#p col=\"B\">"));
+    PressKey(Qt::Key_I, Qt::AltModifier);
+    QStringList chain;
+    for (int i = 0; i < 4; ++i) {
+        PressKey(Qt::Key_Tab);
+        chain << FocusName();
+    }
+    EXPECT_EQ(chain, QStringList({"BtnInsert", "BtnUpdate", "BtnDelete", "BtnCc"}));
+    services.DriveDialog([&](QDialog& cc) {
+        EXPECT_EQ(cc.windowTitle(), QStringLiteral("CC設定"));
+        typeAddress(QStringLiteral("経理部"), QStringLiteral("keiri@example.com"));
+        PressKey(Qt::Key_I, Qt::AltModifier);
+        PressKey(Qt::Key_Return);
+    });
+    PressKey(Qt::Key_Space);
+    EXPECT_EQ(FocusName(), QStringLiteral("BtnCc"));
+    EXPECT_EQ(Control<QPushButton>(*window, "BtnCc")->text(), QStringLiteral("CC*"));
+    PressKey(Qt::Key_J, Qt::AltModifier);
+    type(QStringLiteral("ご案内"));
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), QStringLiteral("EditBody"));
+    type(QStringLiteral("様"));
+    PressKey(Qt::Key_Return);
+    type(QStringLiteral("本文です。"));
+
+    const QString file = window.Home().Path(QStringLiteral("案内.PLMX"));
+    services.AnswerSaveFile(file);
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(window->GetProject().GetFileName(), file);
+    TProject saved;
+    saved.LoadFromFile(file);
+    IMailDataPtr typed = EMail::CreateMailData();
+    typed->GetFrom()->SetName(QStringLiteral("事務局"));
+    typed->GetFrom()->SetAddress(QStringLiteral("office@example.com"));
+    typed->AddRecipients(QStringLiteral("<#p col=\"A\">様"), QStringLiteral("<#p col=\"B\">"));
+    typed->AddCc(QStringLiteral("経理部"), QStringLiteral("keiri@example.com"));
+    typed->SetSubject(QStringLiteral("ご案内"));
+    typed->SetBody(QStringLiteral("様\r\n本文です。"));
+    EXPECT_TRUE(window->GetProject().GetMailData()->Equal(*typed));
+    // The file keeps the body as lines, each with its line end.
+    typed->SetBody(typed->GetBody() + QStringLiteral("\r\n"));
+    EXPECT_TRUE(saved.GetMailData()->Equal(*typed));
+    EXPECT_EQ(services.Dialogs,
+              QStringList({"TFormConfigMailEdit", "TFormConfigMailCc", "TFormConfigMailEdit"}));
 }
 
 }  // namespace

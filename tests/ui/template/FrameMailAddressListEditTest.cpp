@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
 #include "support/MailAddressPairs.h"
 #include "support/QtPrinters.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TemplateDialogs.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/mainwindow/FormMain.h"
 
 namespace {
 
@@ -103,6 +107,57 @@ TEST_F(AddressList, UpdateAndDeleteWithoutASelectedRowDoNothing) {
     Click("BtnDelete");
     EXPECT_TRUE(FServices.Dialogs.isEmpty());
     EXPECT_TRUE(FServices.Messages.isEmpty());
+}
+
+// The To list of the main window's mail page driven by keys and the mouse: Alt+I adds, the arrows
+// select, Alt+U changes the selected address, a double-click opens it too (Escape keeps it), and
+// the list's pop-up menu deletes by its letter after the question.
+TEST(AddressListRoadTest, KeysAndTheMouseAddChangeAndDeleteAddresses) {
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    auto& frame = *Control<TFrameMailAddressListEdit>(*window, "FrameMailAddressListEdit");
+    QTreeView& view = *Control<QTreeView>(frame, "ListViewAddress");
+    const auto type = [](const QString& text) { TypeText(QApplication::focusWidget(), text); };
+    PressKey(Qt::Key_2, Qt::AltModifier);
+    for (const auto& pair : {std::pair{"山田", "yamada@example.com"}, {"鈴木", "suzuki@example.com"}}) {
+        services.DriveDialog([&](QDialog&) {
+            type(QString::fromUtf8(pair.first));
+            PressKey(Qt::Key_Tab);
+            type(QString::fromLatin1(pair.second));
+            PressKey(Qt::Key_Return);
+        });
+        PressKey(Qt::Key_I, Qt::AltModifier);
+    }
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.visualRect(view.model()->index(0, 0)).center());
+    PressKey(Qt::Key_Down);
+    services.DriveDialog([&](QDialog& dialog) {
+        EXPECT_EQ(Control<QLineEdit>(dialog, "EditName")->text(), QStringLiteral("鈴木"));
+        PressKey(Qt::Key_M, Qt::AltModifier);
+        type(QStringLiteral("hanako.suzuki@example.com"));
+        PressKey(Qt::Key_Return);
+    });
+    PressKey(Qt::Key_U, Qt::AltModifier);
+    const QPoint first = view.visualRect(view.model()->index(0, 0)).center();
+    services.DriveDialog([&](QDialog& dialog) {
+        EXPECT_EQ(Control<QLineEdit>(dialog, "EditName")->text(), QStringLiteral("山田"));
+        type(QStringLiteral("山田 太郎"));
+        PressKey(Qt::Key_Escape);
+    });
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, first);  // a double-click's first half
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(SelectedRow(view), 0);
+    RightClick(*view.viewport(), first);
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("PopupMenuListView"));
+    services.AnswerMessage(TModalResult::Yes);
+    PressKey(Qt::Key_D);
+    EXPECT_EQ(services.Messages.constLast().Text,
+              QStringLiteral("選択されているメールアドレスを削除します。\nよろしいですか？"));
+    EXPECT_EQ(ListRows(view), QStringList{QStringLiteral("鈴木|hanako.suzuki@example.com")});
+    const TMailAddressPairDynArray list = frame.GetAddressList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->GetAddress(), QStringLiteral("hanako.suzuki@example.com"));
 }
 
 }  // namespace
