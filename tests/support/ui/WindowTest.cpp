@@ -135,6 +135,10 @@ QStringList MnemonicClashes(const QWidget& window) {
         if (shown(bar))
             for (const QAction* menu : bar->actions())
                 claim(menu->text(), menu->text());
+    if (const auto* menu = qobject_cast<const QMenu*>(&window))
+        for (const QAction* item : menu->actions())
+            if (item->isVisible())
+                claim(item->text(), item->text());
     QStringList clashes;
     for (auto owner = owners.cbegin(); owner != owners.cend(); ++owner)
         if (owner->size() > 1)

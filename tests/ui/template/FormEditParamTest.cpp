@@ -12,14 +12,18 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QToolButton>
 
 #include "mail/merge/ParamTagMaker.h"
 #include "platform/Exception.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedGlobalCsv.h"
+#include "support/TestFiles.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
 #include "text/csv/Csv.h"
+#include "ui/mainwindow/FormMain.h"
 #include "ui/template/DataModuleTagEdit.h"
 
 namespace {
@@ -254,6 +258,63 @@ TEST(FormEditParamTest, Screenshot) {
     QStatusTipEvent tip(Control<QLineEdit>(form, "EditDefaultValue")->statusTip());
     QApplication::sendEvent(Control<QLineEdit>(form, "EditDefaultValue"), &tip);
     SaveScreenshot(form);
+}
+
+// From a click on the subject's tag button on the mail page, over a loaded CSV with titles: Tab
+// goes down the controls in the Part's order, Enter refuses a missing column and a width below 1,
+// the letters set the boxes and reach the fields, a click sets the conversion, and Enter puts the
+// built tag at the caret.
+TEST(FormEditParamRoadTest, ATagBuiltByKeysGoesIntoTheSubjectAtTheCaret) {
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    const QString csv = window.Home().Path(QStringLiteral("会員.csv"));
+    WriteTestFile(csv, TitledCsv.toUtf8());
+    ASSERT_TRUE(window->LoadCsvFile(csv, false));
+    QTest::mouseClick(Control<QWidget>(*window, "CheckBoxCsvFirstLine"), Qt::LeftButton);
+    PressKey(Qt::Key_2, Qt::AltModifier);
+    PressKey(Qt::Key_J, Qt::AltModifier);
+    TypeText(QApplication::focusWidget(), QStringLiteral("ご案内 "));
+    const auto type = [](const QString& text) { TypeText(QApplication::focusWidget(), text); };
+    services.DriveDialog([&](QDialog& dialog) {
+        EXPECT_EQ(MnemonicClashes(dialog), QStringList());
+        EXPECT_EQ(TabChain(*Control<QComboBox>(dialog, "ComboBoxCol"), 16),
+                  QStringList({"ComboBoxCol", "EditDefaultValue", "CheckBoxHanToZen", "CheckBoxTrim",
+                               "CheckBoxDeleteLinefeed", "CheckBoxBreakLine", "EditBreakLineChar",
+                               "EditCellHead", "CheckBoxCellHeadMeta", "EditCellFoot", "CheckBoxCellFootMeta",
+                               "RadioButtonConvertNone", "ComboBoxUrlEncodeCharSet", "BtnOk", "BtnCancel",
+                               "BitBtn1", "ComboBoxCol"}));
+        services.AnswerMessage(TModalResult::Ok);
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(services.Messages.constLast().Text, QStringLiteral("列を選択して下さい。"));
+        EXPECT_EQ(FocusName(), QStringLiteral("ComboBoxCol"));
+        PressKey(Qt::Key_Down);
+        EXPECT_EQ(Control<QComboBox>(dialog, "ComboBoxCol")->currentText(), QStringLiteral("A (氏名)"));
+        PressKey(Qt::Key_D, Qt::AltModifier);
+        type(QStringLiteral("お客様"));
+        PressKey(Qt::Key_2, Qt::AltModifier);
+        PressKey(Qt::Key_4, Qt::AltModifier);
+        PressKey(Qt::Key_Tab);
+        EXPECT_EQ(FocusName(), QStringLiteral("EditBreakLineChar"));
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("-x0"));  // digits only
+        EXPECT_EQ(Control<QLineEdit>(dialog, "EditBreakLineChar")->text(), QStringLiteral("0"));
+        services.AnswerMessage(TModalResult::Ok);
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(services.Messages.constLast().Text,
+                  QStringLiteral("桁位置は1以上の整数を入力して下さい。"));
+        EXPECT_EQ(FocusName(), QStringLiteral("EditBreakLineChar"));
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("20"));
+        QTest::mouseClick(Control<QRadioButton>(dialog, "RadioButtonConvertHtml"), Qt::LeftButton);
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    auto& subject = *Control<QLineEdit>(*window, "EditSubject");
+    QTest::mouseClick(subject.findChild<QToolButton*>(), Qt::LeftButton);
+    EXPECT_EQ(
+        subject.text(),
+        QStringLiteral("ご案内 <#p col=\"A\" value=\"お客様\" option=\"Trim,BreakLine20,HtmlEscape\">"));
+    EXPECT_EQ(services.Dialogs, QStringList{"TFormEditParam"});
 }
 
 }  // namespace

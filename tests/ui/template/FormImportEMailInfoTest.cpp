@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/Exception.h"
 #include "support/FileTest.h"
 #include "support/QtPrinters.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/mainwindow/FormMain.h"
 
 namespace {
 
@@ -74,6 +77,44 @@ TEST_F(FormImportEMailInfoTest, ATextFileOffersOnlyTheBodyAndCancelTakesNothing)
     EXPECT_FALSE(TFormImportEMailInfo::ImportInteractively(owner, info));
     services.AnswerOpenFile(Path(QStringLiteral("none.eml")));
     EXPECT_THROW(TFormImportEMailInfo::ImportInteractively(owner, info), Exception);
+}
+
+// From a click on the mail page's メール読み込み: the file picked, the parts' letters set the boxes,
+// Tab goes down the boxes to OK, Cancel, Help, and Enter takes over exactly the checked parts.
+TEST_F(FormImportEMailInfoTest, TheBoxesSetByTheirLettersDecideWhatEnterTakesOver) {
+    const QString file = Path(QStringLiteral("案内.eml"));
+    WriteTestFile(file, QByteArray("Subject: =?UTF-8?B?5qGI5YaF?=\r\nFrom: yamada@example.com\r\n"
+                                   "To: a@example.com\r\nCc: c@example.com\r\n"
+                                   "Content-Type: text/plain; charset=UTF-8\r\n\r\nこんにちは\r\n"));
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    PressKey(Qt::Key_2, Qt::AltModifier);
+    PressKey(Qt::Key_O, Qt::AltModifier);
+    TypeText(QApplication::focusWidget(), QStringLiteral("事務局"));
+    services.AnswerOpenFile(file);
+    services.DriveDialog([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("メール情報取り込み"));
+        EXPECT_EQ(MnemonicClashes(dialog), QStringList());
+        EXPECT_EQ(TabChain(*Control<QCheckBox>(dialog, "CheckBoxSubject"), 10),
+                  QStringList({"CheckBoxSubject", "CheckBoxFrom", "CheckBoxRecipients", "CheckBoxCc",
+                               "CheckBoxBcc", "CheckBoxBody", "MemoBody", "JvFooterBtn1", "BtnOk",
+                               "JvFooterBtn3", "CheckBoxSubject"}));
+        for (const char* box : Boxes)
+            EXPECT_EQ(Control<QCheckBox>(dialog, box)->isChecked(), QByteArray(box) != "CheckBoxBcc") << box;
+        PressKey(Qt::Key_F, Qt::AltModifier);
+        PressKey(Qt::Key_C, Qt::AltModifier);
+        EXPECT_FALSE(Control<QCheckBox>(dialog, "CheckBoxCc")->isChecked());
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    QTest::mouseClick(Control<QPushButton>(*window, "BtnLoadFromFile"), Qt::LeftButton);
+    const IMailDataPtr mail = window.Template();
+    EXPECT_EQ(mail->GetSubject(), QStringLiteral("案内"));
+    EXPECT_EQ(mail->GetFrom()->GetName(), QStringLiteral("事務局"));
+    EXPECT_TRUE(mail->GetFrom()->GetAddress().isEmpty());
+    EXPECT_EQ(mail->GetRecipientsText(), QStringLiteral("a@example.com"));
+    EXPECT_TRUE(mail->GetCc().empty());
+    EXPECT_EQ(mail->GetBody(), QStringLiteral("こんにちは"));
 }
 
 }  // namespace

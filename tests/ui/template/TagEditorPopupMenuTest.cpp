@@ -8,11 +8,15 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "support/QtPrinters.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
+#include "ui/mainwindow/FormMain.h"
 #include "ui/template/FormEditParam.h"
 
 namespace {
@@ -105,6 +109,46 @@ TEST(TagEditorPopupMenuTest, ContextMenuOpensItAndTagItemOpensTheEditor) {
     });
     Item(*menu, 12)->trigger();
     EXPECT_EQ(body.toPlainText(), "<#p col=\"C\">");
+}
+
+// Opened by a right click in the body on the mail page, its items chosen by their letters: select
+// all, copy, cut, paste, the input method off and on again, and the tag editor for the selection.
+TEST(TagEditorPopupMenuRoadTest, EachItemWorksByItsLetterInTheBody) {
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    PressKey(Qt::Key_2, Qt::AltModifier);
+    auto& body = *Control<QPlainTextEdit>(*window, "EditBody");
+    QTest::mouseClick(body.viewport(), Qt::LeftButton);
+    TypeText(&body, QStringLiteral("本文です"));
+    const auto choose = [&](int letter) {
+        RightClick(*body.viewport());
+        ASSERT_TRUE(
+            WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+        auto* menu = qobject_cast<TTagEditorPopupMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(MnemonicClashes(*menu), QStringList());
+        PressKey(letter);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    };
+    QApplication::clipboard()->clear();
+    choose(Qt::Key_A);
+    choose(Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("本文です"));
+    choose(Qt::Key_T);
+    EXPECT_TRUE(body.toPlainText().isEmpty());
+    choose(Qt::Key_P);
+    EXPECT_EQ(body.toPlainText(), QStringLiteral("本文です"));
+    choose(Qt::Key_E);
+    EXPECT_FALSE(body.testAttribute(Qt::WA_InputMethodEnabled));
+    choose(Qt::Key_O);
+    EXPECT_TRUE(body.testAttribute(Qt::WA_InputMethodEnabled));
+    choose(Qt::Key_A);
+    services.DriveDialog([](QDialog& editor) {
+        EXPECT_EQ(editor.metaObject()->className(), std::string("TFormEditParam"));
+        PressKey(Qt::Key_Return);  // a selection that is no tag starts at column A
+    });
+    choose(Qt::Key_W);
+    EXPECT_EQ(body.toPlainText(), QStringLiteral("<#p col=\"A\">"));
 }
 
 }  // namespace
