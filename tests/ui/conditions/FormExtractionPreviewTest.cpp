@@ -7,19 +7,24 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "ExtractionTestConditions.h"
 #include "ExtractionTestCsv.h"
 #include "mail/project/CsvExtractionConditionItem.h"
+#include "mail/project/Project.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedGlobalCsv.h"
+#include "support/TestFiles.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
 #include "text/csv/Csv.h"
 #include "text/csv/GlobalCsv.h"
 #include "ui/conditions/FormExtractionPreview.h"
 #include "ui/conditions/GridCsvExtractionPreview.h"
+#include "ui/mainwindow/FormMain.h"
 
 namespace {
 
@@ -128,6 +133,37 @@ TEST(FormExtractionPreviewTest, CloseBeforeTheTestStartsTestsNothing) {
     ASSERT_TRUE(WaitUntil([&] { return idlePassed; }));
     EXPECT_EQ(form->GetGrid().GetModel().GetTestedRowCount(), 0);
     EXPECT_EQ(form->GetStatusText(), QString());
+}
+
+// From the CSV menu by its letters over the project's condition: Tab goes grid, help, close; the
+// arrows move through the tested rows; Enter closes the window, and so does Escape.
+TEST(FormExtractionPreviewRoadTest, OpensFromTheCsvMenuAndTheKeysReadAndCloseIt) {
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    const QString file = window.Home().Path(QStringLiteral("会員.csv"));
+    WriteTestFile(file, QByteArray("番号,氏名,区分\r\n1,山田,会員\r\n2,鈴木,一般\r\n3,佐藤,会員\r\n"));
+    ASSERT_TRUE(window->LoadCsvFile(file, false));
+    QTest::mouseClick(Control<QWidget>(*window, "CheckBoxCsvFirstLine"), Qt::LeftButton);
+    window->GetProject().SetExtractionConditionItems(ListOfForms({QStringLiteral("2,会員,0,")}));
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        services.DriveDialog([&](QDialog& dialog) {
+            auto& preview = dynamic_cast<TFormExtractionPreview&>(dialog);
+            ASSERT_TRUE(WaitUntil([&] { return preview.GetStatusText() == Finished; }));
+            TGridCsvExtractionPreview& grid = preview.GetGrid();
+            EXPECT_EQ(Column(grid, 1), (QStringList{"○", "×", "○"}));
+            EXPECT_EQ(MnemonicClashes(dialog), QStringList());
+            EXPECT_EQ(TabChain(grid, 3), QStringList({"GridCsvExtractionPreview", "BitBtn1", "BtnClose",
+                                                      "GridCsvExtractionPreview"}));
+            const int row = grid.Row();
+            PressKey(Qt::Key_Down);
+            EXPECT_EQ(grid.Row(), row + 1);
+            PressKey(key);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        PressKey(Qt::Key_C, Qt::AltModifier);
+        PressKey(Qt::Key_P);
+    }
+    EXPECT_EQ(services.Dialogs, QStringList(2, QStringLiteral("TFormExtractionPreview")));
 }
 
 }  // namespace
