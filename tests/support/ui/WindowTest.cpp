@@ -117,7 +117,9 @@ QStringList MnemonicClashes(const QWidget& window) {
         if (!key.isEmpty())
             owners[key].append(owner);
     };
-    const auto shown = [&](const QWidget* widget) { return widget->isVisibleTo(&window); };
+    const auto shown = [&](const QWidget* widget) {
+        return widget->isVisibleTo(&window) && widget->isEnabled();
+    };
     for (const QLabel* label : window.findChildren<QLabel*>())
         if (label->buddy() != nullptr && shown(label))
             claim(label->text(), label->objectName());

@@ -40,10 +40,10 @@ void RightClick(QWidget& widget, QPoint at = QPoint(-1, -1));
 QString FocusName();
 
 // The mnemonic letters (Alt+letter) that more than one control of the window takes among those
-// shown together: buddied labels, buttons, group boxes, tabs and the menu bar's menus, or the items
-// of a pop-up menu. Qt goes round such controls (moving the focus or the highlight) instead of
-// pressing or opening one. Each clash as "Alt+U: LabelUser LabelPopUser", by the controls' object
-// names (a tab, menu or item by its text).
+// shown and enabled together (a disabled control takes no letter): buddied labels, buttons, group boxes, tabs
+// and the menu bar's menus, or the items of a pop-up menu. Qt goes round such controls (moving the focus or
+// the highlight) instead of pressing or opening one. Each clash as "Alt+U: LabelUser LabelPopUser", by the
+// controls' object names (a tab, menu or item by its text).
 QStringList MnemonicClashes(const QWidget& window);
 
 // Writes a square picture of one colour, as an icon file; the file's path.

@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include "mail/project/ConfigFile.h"
+#include "mail/project/Project.h"
+#include "support/Peers.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
 #include "text/csv/GlobalCsv.h"
+#include "ui/sendrun/FormSendMail.h"
 #include "ui/sendrun/FormSendMailSave.h"
+#include "ui/sendrun/SendMailWindows.h"
 
 namespace {
 
@@ -157,6 +165,84 @@ TEST_F(FormSendMailSaveTest, RefusesToSaveWithoutNameOrGroupAndReportsAFailedWri
     EXPECT_TRUE(text.startsWith(QStringLiteral("ファイルの保存に失敗しました。\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(missing)) << text.toStdString();
     EXPECT_TRUE(TConfigFile::GetInstance().GetCsvFileNameHistory().isEmpty());
+}
+
+// Opened from the failed list's pop-up menu of a send run that is over, and driven by keys: the
+// groups' letters check them, Tab and typing fill their file names, Alt+T's list appends, and Enter
+// saves the rows of each checked group and keeps the names in the settings. The Part gives every
+// group the same two letters: the presses go round the checked groups' fields, text untouched.
+TEST_F(FormSendMailSaveTest, TheGroupsCheckedAndNamedByKeysAreSavedOnEnter) {
+    QTemporaryDir spool;
+    const TPeer peer({PeerScript("smtp_peer.py"), "--spool", spool.path(), "--refuse", "r3@example.jp"});
+    TProject project;
+    auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用サーバ"));
+    server->SetSmtpServer(QStringLiteral("127.0.0.1"));
+    server->SetSmtpServerPort(peer.Port());
+    project.GetNamedMailServerConfigList().Add(std::move(server));
+    project.GetNamedMailServerConfigList().SetItemIndex(0);
+    std::vector<TRowMailData> mails;
+    for (int row = 1; row <= 3; ++row) {
+        IMailDataPtr mail = EMail::CreateMailData();
+        mail->SetFrom(EMail::CreateMailAddressPair(QString(), QStringLiteral("office@example.jp")));
+        mail->AddRecipients(QString(), QStringLiteral("r%1@example.jp").arg(row));
+        mail->SetSubject(QStringLiteral("第%1回").arg(row));
+        mails.emplace_back(row, mail);
+    }
+    TConfigFile::GetInstance().SetSendCancelSecond(0);
+    const QString failed = FHome.Path("失敗.csv");
+    const QString sent = FHome.Path("成功.csv");
+    WriteFile(failed, "前回\r\n");
+
+    FServices.AnswerMessage(TModalResult::Ok);  // the closing warning
+    FServices.DriveDialog([&](QDialog& run) {
+        ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<TFormSendMail&>(run).IsFinished(); }, 30000));
+        FServices.DriveDialog([&](QDialog& dialog) {
+            EXPECT_EQ(MnemonicClashes(dialog), QStringList());
+            PressKey(Qt::Key_3, Qt::AltModifier);
+            PressKey(Qt::Key_N, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), &FileName(dialog, 2));
+            TypeText(QApplication::focusWidget(), failed);
+            PressKey(Qt::Key_T, Qt::AltModifier);
+            PressKey(Qt::Key_Down);
+            EXPECT_EQ(TypeSave(dialog, 2).currentText(), QStringLiteral("追記"));
+            PressKey(Qt::Key_2, Qt::AltModifier);
+            EXPECT_EQ(MnemonicClashes(dialog), QStringList({"Alt+N: LabelFileName LabelFileName",
+                                                            "Alt+T: LabelTypeSave LabelTypeSave"}));
+            PressKey(Qt::Key_Tab);
+            TypeText(QApplication::focusWidget(), sent);
+            QList<QWidget*> named;
+            for (int press = 0; press < 3; ++press) {
+                PressKey(Qt::Key_N, Qt::AltModifier);
+                named << QApplication::focusWidget();
+            }
+            EXPECT_EQ(named,
+                      (QList<QWidget*>{&FileName(dialog, 1), &FileName(dialog, 2), &FileName(dialog, 1)}));
+            // The empty waiting group is passed over; Enter is pressed in a file name.
+            const QStringList group{"CheckBoxName", "ComboBoxFileName", "BtnReffer", "ComboBoxTypeSave"};
+            EXPECT_EQ(TabChain(Check(dialog, 1), 12),
+                      group + group + QStringList({"BtnHelp", "BtnSave", "BtnClose"}) + group.mid(0, 2));
+            FServices.AnswerMessage(TModalResult::Ok);
+            PressKey(Qt::Key_Return);
+            EXPECT_EQ(FServices.Messages.last().Text, QStringLiteral("ファイルに保存しました。"));
+            EXPECT_TRUE(dialog.isVisible());
+            PressKey(Qt::Key_Escape);
+        });
+        PressKey(Qt::Key_C, Qt::AltModifier);
+        auto& list = *Control<QTreeView>(run, "ListViewError");
+        RightClick(*list.viewport(), list.visualRect(list.model()->index(0, 0)).center());
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        PressKey(Qt::Key_Down);
+        PressKey(Qt::Key_Return);
+        PressKey(Qt::Key_Escape);
+    });
+    TSendMailWindows windows(nullptr, TConfigFile::GetInstance());
+    windows.RunSendMail(project, TSendMailHandOver::Create(TConfigFile::GetInstance(), mails, {}, false));
+    EXPECT_EQ(FServices.Dialogs, (QStringList{"TFormSendMail", "TFormSendMailSave"}));
+    EXPECT_EQ(Read(failed), QByteArray("前回\r\nr3,y\r\n"));
+    EXPECT_EQ(Read(sent), QByteArray("r1,\"改行\nあり\"\r\nr2,x\r\n"));
+    TConfigFile stored;
+    stored.LoadToFile(TConfigFile::GetConfigFileName());
+    EXPECT_EQ(stored.GetCsvFileNameHistory(), (QStringList{failed, sent}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,6 +36,7 @@
 #include "support/ui/WindowTest.h"
 #include "text/csv/GlobalCsv.h"
 #include "ui/sendrun/FormSendMail.h"
+#include "ui/sendrun/SendMailWindows.h"
 
 namespace {
 
@@ -568,6 +570,67 @@ TEST_F(FormSendMailTest, CancelEndsTheWaitForASilentServerAtOnce) {
         EXPECT_TRUE(LogText(form).contains(QStringLiteral("キャンセルされました。\n")));
         FServices.Messages.clear();
     }
+}
+
+// Opened as the send road opens it, and used by keys and the mouse once the run is over: the pages'
+// letters, the arrows in a list showing each mail, Enter doing nothing in a list, the log's pop-up
+// menu saving the log by its letter, Alt+S's menu opening the save-rows dialog, and Escape
+// closing the window.
+TEST_F(FormSendMailTest, AfterTheRunTheKeysReadTheListsSaveTheLogAndClose) {
+    StartPeer({}, 0);
+    const QString saved = FHome.Path("protocol.LOG");
+    FServices.AnswerMessage(TModalResult::Ok);  // the closing warning
+    FServices.DriveDialog([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormSendMail&>(dialog);
+        ASSERT_TRUE(WaitUntil([&] { return form.IsFinished(); }, 30000));
+        EXPECT_EQ(MnemonicClashes(form), QStringList());
+        const auto body = [&](const char* frame) {
+            return Control<QPlainTextEdit>(*Control<QWidget>(form, frame), "RichEditMail")->toPlainText();
+        };
+        PressKey(Qt::Key_B, Qt::AltModifier);
+        auto& sent = *Control<QTreeView>(form, "ListViewSuccess");
+        QTest::mouseClick(sent.viewport(), Qt::LeftButton, {},
+                          sent.visualRect(sent.model()->index(0, 0)).center());
+        EXPECT_TRUE(body("FrameMailPreviewSuccess").startsWith(QStringLiteral("山田 太郎 様")));
+        PressKey(Qt::Key_Down);
+        EXPECT_TRUE(body("FrameMailPreviewSuccess").startsWith(QStringLiteral("鈴木 花子 様")));
+        PressKey(Qt::Key_Return);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(FServices.HelpTopics, QList<int>());
+        PressKey(Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(body("FrameMailPreviewError").startsWith(QStringLiteral("佐藤 次郎 様")));
+
+        PressKey(Qt::Key_D, Qt::AltModifier);
+        auto& log = *Control<QListView>(form, "MemoLog");
+        FServices.AnswerSaveFile(saved);
+        FServices.AnswerMessage(TModalResult::Ok);
+        RightClick(*log.viewport());
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("PopupMenuLog"));
+        PressKey(Qt::Key_S);
+        EXPECT_EQ(FServices.Messages.last().Text, QStringLiteral("ログをファイルに保存しました。"));
+
+        FServices.DriveDialog([](QDialog& save) {
+            EXPECT_EQ(save.windowTitle(), QStringLiteral("送信結果CSV保存"));
+            PressKey(Qt::Key_Escape);
+        });
+        PressKey(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("PopupMenuBtnSaveToCsv"));
+        PressKey(Qt::Key_Down);
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(FServices.Dialogs.last(), QStringLiteral("TFormSendMailSave"));
+        PressKey(Qt::Key_Escape);
+    });
+    TSendMailWindows windows(nullptr, TConfigFile::GetInstance());
+    const TSendMailResult result = windows.RunSendMail(
+        FProject, TSendMailHandOver::Create(TConfigFile::GetInstance(), Mails(3), {}, false));
+    EXPECT_EQ(result.Success, (std::vector<int>{0, 1}));
+    EXPECT_EQ(result.Failure, std::vector<int>{2});
+    EXPECT_EQ(FServices.Dialogs, (QStringList{"TFormSendMail", "TFormSendMailSave"}));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("送信処理を終了しました。\r\n"));
 }
 
 }  // namespace
