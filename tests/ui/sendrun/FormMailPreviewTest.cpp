@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -28,6 +30,7 @@
 #include "support/ui/WindowTest.h"
 #include "ui/sendrun/FormMailPreview.h"
 #include "ui/sendrun/FormSendMail.h"
+#include "ui/sendrun/SendMailWindows.h"
 
 namespace {
 
@@ -84,6 +87,14 @@ protected:
         return texts;
     }
     static QAction& Action(const QWidget& form, const char* name) { return *Control<QAction>(form, name); }
+    // The project sends through the peer.
+    void UseServer(const TPeer& peer) {
+        auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用サーバ"));
+        server->SetSmtpServer(QStringLiteral("localhost"));
+        server->SetSmtpServerPort(peer.Port());
+        FProject.GetNamedMailServerConfigList().Add(std::move(server));
+        FProject.GetNamedMailServerConfigList().SetItemIndex(0);
+    }
 
     ScopedXdgHome FHome;
     TTestUiServices FServices;
@@ -279,11 +290,7 @@ TEST_F(FormMailPreviewTest, ASecondSendAllSendsNothingTheFirstHandled) {
     QTemporaryDir spool;
     ASSERT_TRUE(spool.isValid());
     TPeer peer({PeerScript("smtp_peer.py"), "--spool", spool.path(), "--refuse", Refused});
-    auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用サーバ"));
-    server->SetSmtpServer(QStringLiteral("localhost"));
-    server->SetSmtpServerPort(peer.Port());
-    FProject.GetNamedMailServerConfigList().Add(std::move(server));
-    FProject.GetNamedMailServerConfigList().SetItemIndex(0);
+    UseServer(peer);
 
     auto form = Shown({1, 2, 4});
     QStringList offered;
@@ -326,6 +333,65 @@ TEST_F(FormMailPreviewTest, ASecondSendAllSendsNothingTheFirstHandled) {
     EXPECT_EQ(FServices.Messages.constLast().Text, QStringLiteral("送信していないメールはありません。"));
     EXPECT_EQ(arrived().size(), 2);
     EXPECT_EQ(FServices.Dialogs, QStringList{"TFormSendMail"});
+}
+
+// Opened as the main window's preview opens it and driven by keys once built: a click and the arrows
+// show each mail, Enter does nothing, the pages' letters switch, Alt+S opens the test mail of the
+// selected one, F3 the server list and F5 the send run, and Escape closes the window.
+TEST_F(FormMailPreviewTest, TheKeysShowEachMailTestSendAndSendAll) {
+    TScopedGlobalCsv csv(CsvText, true);
+    QTemporaryDir spool;
+    const TPeer peer({PeerScript("smtp_peer.py"), "--spool", spool.path()});
+    UseServer(peer);
+    FServices.DriveDialog([&](QDialog& dialog) {
+        auto& preview = dynamic_cast<TFormMailPreview&>(dialog);
+        ASSERT_TRUE(
+            WaitUntil([&] { return LastLogLine(preview) == QStringLiteral("メールを作成しました。"); }));
+        EXPECT_EQ(MnemonicClashes(preview), QStringList());
+        auto& list = *Control<QAbstractItemView>(preview, "ListViewMail");
+        // Test send waits for a selected mail; the drawn tabs' bar has no name.
+        EXPECT_EQ(TabChain(list, 7), QStringList({"ListViewMail", "", "MemoLog", "BtnHelp", "BtnConfigSmtp",
+                                                  "BtnMailSendAll", "BtnClose", "ListViewMail"}));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRect(list.model()->index(0, 3)).center());
+        const QPlainTextEdit& body = *Control<QPlainTextEdit>(preview, "RichEditMail");
+        EXPECT_EQ(body.toPlainText(), QStringLiteral("山田 太郎 様\nご確認ください。"));
+        PressKey(Qt::Key_Down);
+        EXPECT_EQ(body.toPlainText(), QStringLiteral("高橋 三郎 様\nご確認ください。"));
+        PressKey(Qt::Key_Return);
+        EXPECT_TRUE(preview.isVisible());
+        auto& pages = *Control<QTabWidget>(preview, "PageControl1");
+        PressKey(Qt::Key_A, Qt::AltModifier);
+        EXPECT_EQ(pages.currentIndex(), 0);
+        PressKey(Qt::Key_B, Qt::AltModifier);
+        EXPECT_EQ(pages.currentIndex(), 1);
+        EXPECT_EQ(FocusName(), QStringLiteral("ListViewMail"));
+        SaveScreenshot(preview, QStringLiteral("TFormMailPreview_Keys"));
+
+        FServices.DriveDialog([](QDialog& test) {
+            EXPECT_EQ(Control<QLineEdit>(test, "EditSubject")->text(), QStringLiteral("【日程変更】"));
+            PressKey(Qt::Key_Escape);
+        });
+        PressKey(Qt::Key_S, Qt::AltModifier);
+        FServices.DriveDialog([](QDialog& servers) {
+            EXPECT_EQ(servers.metaObject()->className(), std::string("TFormConfigSmtpList"));
+            PressKey(Qt::Key_Escape);
+        });
+        PressKey(Qt::Key_F3);
+        FServices.AnswerMessage(TModalResult::Ok);  // "メールを送信します。"
+        FServices.AnswerMessage(TModalResult::Ok);  // the send window's closing message
+        FServices.DriveDialog([](QDialog& send) {
+            ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<TFormSendMail&>(send).IsFinished(); }, 30000));
+            PressKey(Qt::Key_Escape);
+        });
+        PressKey(Qt::Key_F5);
+        PressKey(Qt::Key_Escape);
+    });
+    TSendMailWindows windows(nullptr, TConfigFile::GetInstance());
+    windows.ShowPreview(FProject, {1, 4});
+    EXPECT_EQ(FServices.Dialogs,
+              (QStringList{"TFormMailPreview", "TFormSendMailTest", "TFormConfigSmtpList", "TFormSendMail"}));
+    EXPECT_EQ(QDir(spool.path()).entryList({"*.json"}, QDir::Files).size(), 2);
 }
 
 }  // namespace

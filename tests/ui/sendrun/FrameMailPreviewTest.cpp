@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTreeView>
 
 #include "mail/project/ConfigFile.h"
+#include "mail/project/Project.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedGlobalCsv.h"
+#include "support/ScopedXdgHome.h"
+#include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
 #include "ui/sendrun/FrameMailPreview.h"
+#include "ui/sendrun/SendMailWindows.h"
 
 namespace {
 
@@ -86,6 +95,50 @@ TEST(FrameMailPreviewTest, ShowsPlainTextAndASecondMailReplacesTheFirst) {
     frame.Clear();
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_TRUE(body->toPlainText().isEmpty());
+}
+
+// In the preview window, reached by Tab from the mail list: the header rows go by the arrows, the
+// body takes no typing, and Ctrl+A and Ctrl+C copy it whole.
+TEST(FrameMailPreviewRoadTest, TabReachesTheHeadersAndTheBodyWhichIsReadAndCopiedNotEdited) {
+    const ScopedXdgHome home;
+    TTestUiServices services;
+    TConfigFile::Clear();
+    TScopedGlobalCsv csv(QStringLiteral("氏名,メール\r\n山田 太郎,yamada@example.jp\r\n"), true);
+    TProject project;
+    project.GetMailData()->SetFrom(
+        EMail::CreateMailAddressPair(QString(), QStringLiteral("office@example.jp")));
+    project.GetMailData()->AddRecipients(QStringLiteral("<#p col=A>"), QStringLiteral("<#p col=B>"));
+    project.GetMailData()->SetSubject(QStringLiteral("ご案内"));
+    project.GetMailData()->SetBody(QStringLiteral("<#p col=A> 様\r\n\t表の列\r\n"));
+    services.DriveDialog([](QDialog& preview) {
+        auto& frame = *Control<TFrameMailPreview>(preview, "FrameMailPreview");
+        auto& headers = *Control<QTreeView>(frame, "ListViewHeader");
+        auto& body = *Control<QPlainTextEdit>(frame, "RichEditMail");
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Control<QAbstractItemView>(preview, "ListViewMail")->model()->rowCount() == 1; }));
+        PressKey(Qt::Key_B, Qt::AltModifier);
+        EXPECT_EQ(FocusName(), QStringLiteral("ListViewMail"));
+        QStringList chain;
+        for (int press = 0; press < 3; ++press) {
+            PressKey(Qt::Key_Tab);
+            chain << FocusName();
+        }
+        EXPECT_EQ(chain, QStringList({"", "ListViewHeader", "RichEditMail"}));  // the page's tabs first
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        PressKey(Qt::Key_Down);
+        EXPECT_EQ(headers.currentIndex().data().toString(), QStringLiteral("宛先(To)"));
+        PressKey(Qt::Key_Tab);
+        TypeText(&body, QStringLiteral("x"));
+        QApplication::clipboard()->clear();
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        PressKey(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(body.toPlainText().startsWith(QStringLiteral("山田 太郎 様\n\t表の列")));
+        EXPECT_EQ(QApplication::clipboard()->text(), body.toPlainText());
+        PressKey(Qt::Key_Escape);
+    });
+    TSendMailWindows windows(nullptr, TConfigFile::GetInstance());
+    windows.ShowPreview(project, {1});
+    TConfigFile::Clear();
 }
 
 }  // namespace
