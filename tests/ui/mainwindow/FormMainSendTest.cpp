@@ -5,15 +5,19 @@
 
 #include <sys/stat.h>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -26,6 +30,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScopedXdgHome.h"
 #include "support/TestFiles.h"
+#include "support/ui/MainWindow.h"
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
 #include "text/csv/GlobalCsv.h"
@@ -241,6 +246,87 @@ TEST_F(FormMainSendTest, TheWindowSendsTheRowsItsConditionChecksWithTheTemplateO
     EXPECT_FALSE(form.SendMail(false));
     EXPECT_EQ(services.Dialogs.size(), 4);
     EXPECT_EQ(ArrivedCount(), 3);
+}
+
+// The main road by keys alone: Ctrl+O opens the project, which checks the members' rows; Space in
+// the grid unchecks one; the mail page's letters, Tab and typing give the template; F4 previews,
+// F5 confirms, builds and sends, Escape closes each window, and Ctrl+S keeps the template in the
+// project file. The menus' own captions give two items of the CSV menu R and two of the grid's
+// menu P: the letter goes from one to the other and runs neither.
+TEST_F(FormMainSendTest, TheKeyboardOpensTheProjectWritesTheTemplateAndSendsTheCheckedRows) {
+    TTestUiServices services;
+    const TMainWindowUnderTest window;
+    // Written in the window's home, whose key protects the project's password.
+    const QString project = WriteProject(QStringLiteral("会員"), false);
+    TConfigFile& settings = TConfigFile::GetInstance();
+    settings.SetSendCancelSecond(0);
+    settings.SetLogAutoSaveDir(LogDir() + "/");
+    const auto type = [](const QString& text) { TypeText(QApplication::focusWidget(), text); };
+
+    for (QAction* entry : window->menuBar()->actions())
+        EXPECT_EQ(MnemonicClashes(*entry->menu()), entry->text() == QStringLiteral("CSVファイル(&C)")
+                                                       ? QStringList{"Alt+R: 参照(&R) 再読み込み(&R)"}
+                                                       : QStringList())
+            << entry->text().toStdString();
+
+    services.AnswerOpenFile(project);
+    PressKey(Qt::Key_O, Qt::ControlModifier);
+    TCsvGrid& grid = *Control<TCsvGrid>(*window, "CsvGrid");
+    EXPECT_EQ(grid.GetCheckedRows(), (QList<int>{1, 3, 4}));
+    RightClick(*grid.viewport());
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    EXPECT_EQ(MnemonicClashes(*QApplication::activePopupWidget()),
+              QStringList{"Alt+P: 選択プレビュー(&P) 選択したメールのプレビュー(&P)"});
+    PressKey(Qt::Key_Escape);
+    PressKey(Qt::Key_V, Qt::AltModifier);
+    PressKey(Qt::Key_Tab);
+    ASSERT_EQ(FocusName(), QStringLiteral("CsvGrid"));
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Space);
+    EXPECT_EQ(grid.GetCheckedRows(), (QList<int>{1, 4}));
+
+    PressKey(Qt::Key_2, Qt::AltModifier);
+    PressKey(Qt::Key_O, Qt::AltModifier);
+    type(QStringLiteral("事務局"));
+    PressKey(Qt::Key_Tab);
+    type(QStringLiteral("office@example.jp"));
+    PressKey(Qt::Key_J, Qt::AltModifier);
+    type(QStringLiteral("【ご案内】<#p col=B> 様"));
+    PressKey(Qt::Key_Tab);
+    type(QStringLiteral("<#p col=B> 様"));
+    PressKey(Qt::Key_Return);
+    type(QStringLiteral("説明会のご案内です。"));
+
+    services.DriveDialog([](QDialog& dialog) {
+        auto& preview = dynamic_cast<TFormMailPreview&>(dialog);
+        ASSERT_TRUE(WaitUntil([&] { return preview.GetMails().size() == 2; }));
+        PressKey(Qt::Key_Escape);
+    });
+    PressKey(Qt::Key_F4);
+    services.AnswerMessage(TModalResult::Ok);  // the confirmation
+    services.AnswerDialog([](QDialog& dialog) {
+        dialog.show();  // builds and closes itself
+        EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }));
+        return int(dialog.result());
+    });
+    services.AnswerMessage(TModalResult::Ok);  // the send window's closing message
+    services.DriveDialog([](QDialog& dialog) {
+        ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<TFormSendMail&>(dialog).IsFinished(); }, 60000));
+        PressKey(Qt::Key_Escape);
+    });
+    PressKey(Qt::Key_F5);
+    EXPECT_EQ(services.Dialogs, (QStringList{"TFormMailPreview", "TFormMailPreview", "TFormSendMail"}));
+    EXPECT_EQ(Arrived(), (QStringList{"yamada@example.jp", "takahashi@example.jp"}));
+    const QJsonObject second = ParseMail(FSpool.filePath("2.eml"));
+    EXPECT_EQ(second["subject"].toString(), QStringLiteral("【ご案内】高橋 三郎 様"));
+    EXPECT_TRUE(second["body"].toString().startsWith(QStringLiteral("高橋 三郎 様")));
+
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    TProject saved;
+    saved.LoadFromFile(project);
+    EXPECT_EQ(saved.GetMailData()->GetSubject(), QStringLiteral("【ご案内】<#p col=B> 様"));
+    EXPECT_EQ(saved.GetMailData()->GetFrom()->GetAddress(), QStringLiteral("office@example.jp"));
 }
 
 // The program itself, unattended, as a scheduled job starts it: without a display.
