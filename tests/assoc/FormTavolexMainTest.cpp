@@ -92,6 +92,7 @@ TEST_F(FormTavolexMainTest, RegistrationAsksFirstThenRegistersAndCloses) {
     SaveScreenshot(*window);
     // No box takes the focus by Tab: it goes between the two buttons.
     EXPECT_EQ(TabChain(*ok, 2), QStringList({"BtnOk", "BtnClose", "BtnOk"}));
+    EXPECT_EQ(MnemonicClashes(*window), QStringList());
 
     FServices.AnswerMessage(TModalResult::No);
     QTest::mouseClick(ok, Qt::LeftButton);

@@ -180,6 +180,16 @@ TEST_F(FormConfigEnvTest, TabGoesThroughThePageAndThenTheButtons) {
     EXPECT_EQ(TabChain(*tabs, 8), QStringList({"qt_tabwidget_tabbar", "EditCount", "EditSecond",
                                                "EditSendCancelSecond", "CheckBoxSendMailConfirmDialog"}) +
                                       buttons);
+    // No page shares a letter among its controls, the buttons and the tabs.
+    auto* pages = Control<QTabWidget>(dialog, "PageControlMain");
+    auto* logPages = Control<QTabWidget>(dialog, "PageControlLog");
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        for (int logPage = 0; logPage < logPages->count(); ++logPage) {
+            logPages->setCurrentIndex(logPage);
+            EXPECT_EQ(MnemonicClashes(dialog), QStringList()) << page << " " << logPage;
+        }
+    }
 }
 
 TEST_F(FormConfigEnvTest, TheBodyFontIsChosenOrResetAndCancelWritesNothing) {

@@ -143,6 +143,7 @@ TEST_F(FormSendMailTestTest, EnterInAFieldSendsNothing) {
     ShowActive(window);
     for (QPushButton* button : window.findChildren<QPushButton*>())
         EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+    EXPECT_EQ(MnemonicClashes(window), QStringList());
     // Any send would run the send-run window, which the services were not told to expect.
     for (const char* field : {"EditFrom", "EditTo", "EditCc", "EditBcc", "EditSubject"}) {
         Control<QLineEdit>(window, field)->setFocus();
@@ -164,6 +165,7 @@ TEST_F(FormSendMailTestTest, AnEmptyAddressListOffersARowToTypeInto) {
         auto* editor = Control<TMailAddressEditor>(dialog, "MailAddressEditor");
         EXPECT_EQ(editor->rowCount(), 1);
         ShowActive(dialog);
+        EXPECT_EQ(MnemonicClashes(dialog), QStringList());
         EXPECT_EQ(QApplication::focusWidget(), editor);
         Type(QStringLiteral("Keiri"));
         Key(Qt::Key_Tab);
