@@ -573,7 +573,8 @@ TEST_F(FormSendMailTest, CancelEndsTheWaitForASilentServerAtOnce) {
 }
 
 // Opened as the send road opens it, and used by keys and the mouse once the run is over: the pages'
-// letters, the arrows in a list showing each mail, Enter doing nothing in a list, the log's pop-up
+// letters, the arrows in a list showing each mail, Tab going on from a list to the mail, the
+// buttons and the tabs, Enter doing nothing in a list, the log's pop-up
 // menu saving the log by its letter, Alt+S's menu opening the save-rows dialog, and Escape
 // closing the window.
 TEST_F(FormSendMailTest, AfterTheRunTheKeysReadTheListsSaveTheLogAndClose) {
@@ -597,11 +598,18 @@ TEST_F(FormSendMailTest, AfterTheRunTheKeysReadTheListsSaveTheLogAndClose) {
         PressKey(Qt::Key_Return);
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(FServices.HelpTopics, QList<int>());
+        // Tab goes down the page and the buttons, then to the tabs, and never sticks in a list.
+        EXPECT_EQ(TabChain(sent, 7),
+                  QStringList({"ListViewSuccess", "ListViewHeader", "RichEditMail", "BtnHelp", "BtnSaveToCsv",
+                               "BtnClose", "", "ListViewSuccess"}));
         PressKey(Qt::Key_C, Qt::AltModifier);
         EXPECT_TRUE(body("FrameMailPreviewError").startsWith(QStringLiteral("佐藤 次郎 様")));
 
         PressKey(Qt::Key_D, Qt::AltModifier);
         auto& log = *Control<QListView>(form, "MemoLog");
+        EXPECT_EQ(TabChain(log, 6), QStringList({"MemoLog", "MemoErrorMessage", "BtnHelp", "BtnSaveToCsv",
+                                                 "BtnClose", "", "MemoLog"}));
+        SaveScreenshot(form, QStringLiteral("TFormSendMail_Keys"));
         FServices.AnswerSaveFile(saved);
         FServices.AnswerMessage(TModalResult::Ok);
         RightClick(*log.viewport());
