@@ -19,7 +19,10 @@ TMainWindowUnderTest::TMainWindowUnderTest() {
     TConfigFile::Clear();
     FTagEdit = std::make_unique<TDataModuleTagEdit>();
     FForm = std::make_unique<TFormMain>(TConfigFile::GetInstance(), TGlobalCsv::GetInstance());
-    EXPECT_TRUE(WaitUntil([&] { return FForm->isVisible(); }));
+    // Shown and ready for the user: its mail page's frame made.
+    EXPECT_TRUE(WaitUntil([&] {
+        return FForm->isVisible() && FForm->findChild<QWidget*>(QStringLiteral("FrameConfigMail")) != nullptr;
+    }));
     ShowActive(*FForm);
 }
 
