@@ -3,22 +3,32 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "mail/model/MailData.h"
 #include "text/csv/Csv.h"
 
+class TMergeText;
+class TMergedMailShape;
+
 // Builds the mails of a send: for each row of the row map a new mail from the template, with the
 // merge tags of every template text expanded with the row's cells, and a log of the row's problems.
+// The mails are held compactly (TMergedMailData): the template's texts once for all of them, and in
+// each only what its row gave.
 class TCsvMailMaker {
 public:
     // The row map and the template are shared, never changed.
     TCsvMailMaker(const TCsv::TRowMapDynArray& cols, const IMailDataPtr& mailData, bool generateMessageId);
+    // The rows of the document at those row indexes, in that order, each read only when its mail is
+    // built: the build holds no copy of every row. The document's content is shared, not copied.
+    TCsvMailMaker(const TCsv& csv, const TIntegerDynArray& rows, const IMailDataPtr& mailData,
+                  bool generateMessageId);
     ~TCsvMailMaker();
     TCsvMailMaker(const TCsvMailMaker&) = delete;
     TCsvMailMaker& operator=(const TCsvMailMaker&) = delete;
 
-    qint32 GetSize() const { return qint32(FCols.size()); }
+    qint32 GetSize() const;
     // The mail of the row at index, paired with the row's CSV row index. Raises EArgumentException
     // "範囲外です。" outside 0 .. GetSize() - 1, and EConvertError for a malformed tag attribute or a
     // column number too large.
@@ -30,28 +40,26 @@ public:
     // Backslash-n to LF, then backslash-t to TAB, then a doubled backslash to one.
     static QString ConvertMeta(const QString& s);
 
-    // A template text scanned once, its tags prepared for expansion row by row.
-    class TPlan;
-
 private:
-    struct TCachedPlan {
+    struct TCachedText {
         QString Source;
-        std::shared_ptr<const TPlan> Plan;
+        std::shared_ptr<const TMergeText> Text;
     };
 
     void SetData(const TStringDynArray& cells) { FData = cells; }
-    // The text with its tags expanded for the current row, without the scan's final line break.
-    QString ParseParam(const QString& s);
-    const TPlan& PlanOf(const QString& s);
+    TCsv::TRowMap RowAt(qint32 index) const;
+    std::shared_ptr<const TMergeText> TextOf(const QString& s);
+    // The template's shape as it stands; the last one while the template is unchanged.
+    std::shared_ptr<const TMergedMailShape> ShapeOf(const IMailData& mailTemplate);
     bool CheckMailAddress(const QString& mailAddress, qint32 index, const QString& place);
-    void AddList(const TMailAddressPairDynArray& templateList, qint32 index, const QString& place,
-                 TMailAddressPairDynArray& list);
-    void AddAttachments(qint32 index, IMailData& mail);
 
     TCsv::TRowMapDynArray FCols;
+    std::optional<TCsv> FCsv;
+    TIntegerDynArray FRows;
     bool FGenerateMessageId;
     IMailDataPtr FMailData;
     TStringDynArray FData;
     QStringList FLog;
-    std::vector<TCachedPlan> FPlans;
+    std::vector<TCachedText> FTexts;
+    std::shared_ptr<const TMergedMailShape> FShape;
 };

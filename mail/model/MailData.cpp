@@ -22,23 +22,6 @@ qsizetype IndexOfName(const QStringList& lines, const QString& name) {
     return -1;
 }
 
-QString ValueOfName(const QStringList& lines, const QString& name) {
-    const qsizetype i = IndexOfName(lines, name);
-    return i < 0 ? QString() : lines[i].mid(lines[i].indexOf(u'=') + 1);
-}
-
-void SetValueOfName(QStringList& lines, const QString& name, const QString& value) {
-    const qsizetype i = IndexOfName(lines, name);
-    if (value.isEmpty()) {
-        if (i >= 0)
-            lines.removeAt(i);
-    } else if (i >= 0) {
-        lines[i] = name + u'=' + value;
-    } else {
-        lines += name + u'=' + value;
-    }
-}
-
 QString JoinLines(const QStringList& lines) {
     QString text;
     for (const QString& line : lines)
@@ -118,7 +101,7 @@ public:
     TMailDataAttachedDynArray GetAttached() const override { return FAttached; }
     void SetAttached(const TMailDataAttachedDynArray& attached) override { FAttached = attached; }
     QStringList& GetHeader() override { return FHeader; }
-    const QStringList& GetHeader() const override { return FHeader; }
+    QStringList GetHeader() const override { return FHeader; }
     void SetHeader(const QStringList& header) override { FHeader = header; }
     QString GetSubject() const override { return FSubject; }
     void SetSubject(const QString& subject) override { FSubject = subject; }
@@ -149,7 +132,7 @@ public:
     void AddBcc(const QString& text) override { FBcc.push_back(EMail::CreateMailAddressPair(text)); }
     void AddAttached(const IMailDataAttachedPtr& attached) override { FAttached.push_back(attached); }
     void AddHeader(const QString& header, const QString& data) override {
-        SetValueOfName(FHeader, header, data);
+        MailData::SetHeaderLine(FHeader, header, data);
     }
 
     void SaveToIni(TMemIniFile& ini, const QString& section) const override;
@@ -161,7 +144,9 @@ public:
     bool NotEqual(const IMailData& other) const override { return !Equal(other); }
     IMailDataPtr Clone() const override;
 
-    QString GetHeaderValue(const QString& name) const override { return ValueOfName(FHeader, name); }
+    QString GetHeaderValue(const QString& name) const override {
+        return MailData::HeaderValue(FHeader, name);
+    }
     QStringList GetLineBreakErrors() const override;
 
 private:
@@ -247,7 +232,7 @@ void TMailData::LoadFromIni(const TMemIniFile& ini, const QString& section) {
     for (const QString& item : header) {
         const qsizetype eq = item.indexOf(u'=');
         if (eq > 0)  // an item without "=" or without a name is no header
-            AddHeader(item.left(eq), ValueOfName(header, item.left(eq)));
+            AddHeader(item.left(eq), MailData::HeaderValue(header, item.left(eq)));
     }
     FMessageId = read(QStringLiteral("MessageID"));
 }
@@ -334,4 +319,21 @@ QStringList TMailData::GetLineBreakErrors() const {
 
 IMailDataPtr EMail::CreateMailData() {
     return std::make_shared<TMailData>();
+}
+
+void MailData::SetHeaderLine(QStringList& lines, const QString& name, const QString& value) {
+    const qsizetype i = IndexOfName(lines, name);
+    if (value.isEmpty()) {
+        if (i >= 0)
+            lines.removeAt(i);
+    } else if (i >= 0) {
+        lines[i] = name + u'=' + value;
+    } else {
+        lines += name + u'=' + value;
+    }
+}
+
+QString MailData::HeaderValue(const QStringList& lines, const QString& name) {
+    const qsizetype i = IndexOfName(lines, name);
+    return i < 0 ? QString() : lines[i].mid(lines[i].indexOf(u'=') + 1);
 }

@@ -12,7 +12,9 @@ class TIdMessage;
 class TMemIniFile;
 
 // One mail: the template of a project (its texts hold merge tags) or a mail built from it for one CSV
-// row. Objects are shared through IMailDataPtr and made only by EMail::CreateMailData.
+// row. Objects are shared through IMailDataPtr and made by EMail::CreateMailData; the mails built for
+// rows are made by mail building, held compactly and never changed by it (their getters give new pair
+// and attachment objects: a change goes through the setters).
 class IMailData;
 using IMailDataPtr = std::shared_ptr<IMailData>;
 
@@ -32,9 +34,9 @@ public:
     virtual void SetBcc(const TMailAddressPairDynArray& bcc) = 0;
     virtual TMailDataAttachedDynArray GetAttached() const = 0;
     virtual void SetAttached(const TMailDataAttachedDynArray& attached) = 0;
-    // The extra header lines, each "name=value"; GetHeader gives the held list itself.
+    // The extra header lines, each "name=value"; the non-const GetHeader gives the held list itself.
     virtual QStringList& GetHeader() = 0;
-    virtual const QStringList& GetHeader() const = 0;
+    virtual QStringList GetHeader() const = 0;
     virtual void SetHeader(const QStringList& header) = 0;
     virtual QString GetSubject() const = 0;
     virtual void SetSubject(const QString& subject) = 0;
@@ -98,3 +100,10 @@ namespace EMail {
 // A new empty mail: sender with empty name and address, empty lists and texts.
 IMailDataPtr CreateMailData();
 }  // namespace EMail
+
+namespace MailData {
+// AddHeader on a list of "name=value" lines.
+void SetHeaderLine(QStringList& lines, const QString& name, const QString& value);
+// GetHeaderValue on a list of "name=value" lines.
+QString HeaderValue(const QStringList& lines, const QString& name);
+}  // namespace MailData

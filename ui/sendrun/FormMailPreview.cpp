@@ -154,9 +154,10 @@ bool TFormMailPreview::BuildMails() {
     FUi->ActionConfigSmtp->setEnabled(false);
     const auto enable = qScopeGuard([this] { FUi->ActionConfigSmtp->setEnabled(true); });
 
+    // Each row is read from the document when its mail is built.
     const TCsv* csv = TGlobalCsv::GetInstance().GetCsv();
-    const TCsv::TRowMapDynArray rows = csv ? csv->GetRowsWithRow(FRows) : TCsv::TRowMapDynArray();
-    TCsvMailMaker maker(rows, FProject->GetMailData(), FGenerateMessageId);
+    TCsvMailMaker maker(csv ? *csv : TCsv(), csv ? FRows : TIntegerDynArray(), FProject->GetMailData(),
+                        FGenerateMessageId);
     // A maximum of 0 would show a busy bar.
     FUi->ProgressBar1->setMaximum(std::max(maker.GetSize(), 1));
     if (!FBuild.Run(maker))

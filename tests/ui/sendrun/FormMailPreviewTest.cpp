@@ -283,6 +283,65 @@ TEST_F(FormMailPreviewTest, SendAllWithoutAUsableServerOpensTheServerList) {
     }
 }
 
+// Once the mails are built, the project's template is edited in place and the CSV document
+// replaced: the preview goes on showing, and send all sends, the mails as they were built.
+TEST_F(FormMailPreviewTest, TheMailsStayAsBuiltWhenTheTemplateAndTheCsvChangeAfterwards) {
+    auto csv = std::make_unique<TScopedGlobalCsv>(CsvText, true);
+    QTemporaryDir spool;
+    ASSERT_TRUE(spool.isValid());
+    TPeer peer({PeerScript("smtp_peer.py"), "--spool", spool.path()});
+    auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用サーバ"));
+    server->SetSmtpServer(QStringLiteral("localhost"));
+    server->SetSmtpServerPort(peer.Port());
+    FProject.GetNamedMailServerConfigList().Add(std::move(server));
+    FProject.GetNamedMailServerConfigList().SetItemIndex(0);
+    auto form = Shown({4, 1});
+    const QStringList listed[] = {Column(*form, 1), Column(*form, 2), Column(*form, 3)};
+    EXPECT_EQ(listed[1],
+              (QStringList{"\"高橋 三郎\" <takahashi@example.jp>", "\"山田 太郎\" <yamada@example.jp>"}));
+
+    const IMailDataPtr mailTemplate = FProject.GetMailData();
+    mailTemplate->GetFrom()->SetName(QStringLiteral("別の差出人"));
+    mailTemplate->GetTo()[0]->SetAddress(QStringLiteral("<#p col=B>.changed"));
+    mailTemplate->AddCc(QString(), QStringLiteral("cc@example.jp"));
+    mailTemplate->SetSubject(QStringLiteral("変更後 <#p col=A>"));
+    mailTemplate->SetBody(QStringLiteral("変更後の本文"));
+    csv = std::make_unique<TScopedGlobalCsv>(ManyRows(5), true);
+
+    for (int column = 1; column <= 3; ++column)
+        EXPECT_EQ(Column(*form, column), listed[column - 1]) << column;
+    auto* list = Control<QAbstractItemView>(*form, "ListViewMail");
+    list->setCurrentIndex(list->model()->index(1, 0));
+    EXPECT_EQ(Control<QPlainTextEdit>(*form, "RichEditMail")->toPlainText(),
+              QStringLiteral("山田 太郎 様\nご確認ください。"));
+
+    FServices.AnswerMessage(TModalResult::Ok);  // "メールを送信します。"
+    FServices.AnswerDialog([](QDialog& dialog) {
+        auto& send = dynamic_cast<TFormSendMail&>(dialog);
+        send.show();
+        EXPECT_TRUE(WaitUntil([&] { return send.IsFinished(); }, 30000));
+        return int(QDialog::Rejected);
+    });
+    FServices.AnswerMessage(TModalResult::Ok);  // the send window's closing message
+    Action(*form, "ActionMailSendAll").trigger();
+    const struct {
+        const char* FTo;
+        const char* FSubject;
+        const char* FBody;
+    } sent[] = {{"takahashi@example.jp", "【日程変更】", "高橋 三郎 様\nご確認ください。\n"},
+                {"yamada@example.jp", "【説明会のご案内】", "山田 太郎 様\nご確認ください。\n"}};
+    for (int n = 1; n <= 2; ++n) {
+        const QJsonObject mail = ParseMail(spool.filePath(QString::number(n) + ".eml"));
+        const auto& s = sent[n - 1];
+        EXPECT_EQ(mail["from"], Mailboxes({{"事務局", "office@example.jp"}})) << n;
+        EXPECT_EQ(mail["to"].toArray().at(0).toArray().at(1).toString(), QString::fromUtf8(s.FTo)) << n;
+        EXPECT_EQ(mail["cc"].toArray().size(), 0) << n;
+        EXPECT_EQ(mail["subject"].toString(), QString::fromUtf8(s.FSubject)) << n;
+        EXPECT_EQ(mail["body"].toString(), QString::fromUtf8(s.FBody)) << n;
+    }
+    EXPECT_FALSE(QFile::exists(spool.filePath("3.eml")));
+}
+
 // Send all twice against the real peer: the first run sends what the peer takes, the second only
 // what is left, and the preview stays open throughout.
 TEST_F(FormMailPreviewTest, ASecondSendAllSendsNothingTheFirstHandled) {
