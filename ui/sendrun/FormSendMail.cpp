@@ -29,6 +29,8 @@ namespace {
 
 // How long updates of the lists, the log pane and the status wait to be shown together.
 constexpr int FlushMs = 250;
+// The characters of the protocol log converted for its file at a time.
+constexpr qsizetype LogPieceChars = 16 * 1024;
 
 enum TPage { PageWaiting = 0, PageSuccess = 1, PageError = 2, PageLogIndex = 3 };
 
@@ -252,22 +254,30 @@ void TFormSendMail::reject() {
 }
 
 void TFormSendMail::AddLog(const QString& line) {
-    FPendingLog << line;
+    FPendingLog.Append(line);
     ScheduleFlush();
 }
 
-void TFormSendMail::WriteLogFile(const QStringList& lines) {
-    if (!FLogFile || lines.isEmpty())
+void TFormSendMail::WriteLogFile(const TLogLines& lines) {
+    if (!FLogFile || lines.IsEmpty())
         return;
-    const QByteArray bytes =
-        TStringUtils::UnicodeToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), 0);
+    // Converted a piece at a time, so that the lines are held once more only in the file's code.
+    QByteArray bytes;
+    QString piece;
+    for (qsizetype i = 0; i < lines.Size(); ++i) {
+        piece += lines.Line(i) + QStringLiteral("\r\n");
+        if (piece.size() >= LogPieceChars || i + 1 == lines.Size())
+            bytes += TStringUtils::UnicodeToAnsi(std::exchange(piece, {}), 0);
+    }
     if (FLogFile->write(bytes) == bytes.size() && FLogFile->flush())
         return;
     // The run goes on without its file, but says so.
     const QString failure = QStringLiteral("ログファイル「%1」に書き込めませんでした。(%2)")
                                 .arg(FLogFile->fileName(), FLogFile->errorString());
     FLogFile.reset();
-    FLogModel->Append({failure});
+    TLogLines line;
+    line.Append(failure);
+    FLogModel->Append(line);
 }
 
 void TFormSendMail::AddErrorMessage(const QString& text) {
@@ -348,7 +358,7 @@ void TFormSendMail::ScheduleFlush() {
 
 void TFormSendMail::Flush() {
     FFlushTimer->stop();
-    if (!FPendingLog.isEmpty()) {
+    if (!FPendingLog.IsEmpty()) {
         // The file gets the lines as the protocol has them, the pane with LF line breaks.
         WriteLogFile(FPendingLog);
         // The pane follows the end of the log unless the user has scrolled away from it. A hidden
@@ -362,7 +372,7 @@ void TFormSendMail::Flush() {
             FLogBehind = FLogFollowsEnd;
         else if (FLogFollowsEnd)
             ScrollLogToEnd();
-        FPendingLog.clear();
+        FPendingLog.Clear();
     }
     if (!FPendingStatus.isNull())
         FUi->LabelStatus->setText(std::exchange(FPendingStatus, QString()));

@@ -9,6 +9,7 @@
 
 #include "mail/model/MailData.h"
 #include "mail/net/SendMailEventLog.h"
+#include "ui/sendrun/LogLines.h"
 #include "ui/sendrun/SendMailRun.h"
 #include "ui/sendrun/SendRunSender.h"
 
@@ -105,7 +106,7 @@ private:
     QStringList SelectedLogLines() const;
     bool IsLogAtEnd() const;
     void ScrollLogToEnd();
-    void WriteLogFile(const QStringList& lines);
+    void WriteLogFile(const TLogLines& lines);
     QTreeView& ListView(int page) const;
     TFrameMailPreview& Frame(int page) const;
 
@@ -126,7 +127,7 @@ private:
     bool FLogBehind = false;  // lines came while the pane was hidden and following
 
     // Waiting to be shown at the next flush.
-    QStringList FPendingLog;
+    TLogLines FPendingLog;
     QString FPendingStatus;
     int FPendingCount = -1;
     int FPendingHandled = -1;

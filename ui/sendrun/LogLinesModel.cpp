@@ -2,28 +2,24 @@
 
 #include <algorithm>
 
-void TLogLinesModel::Append(const QStringList& lines) {
-    QStringList split;
-    for (const QString& line : lines) {
-        if (line.contains(u'\n'))
-            split += QString(line).remove(u'\r').split(u'\n');
-        else
-            split << line;
-    }
-    if (split.isEmpty())
+void TLogLinesModel::Append(const TLogLines& entries) {
+    qsizetype added = 0;
+    for (qsizetype i = 0; i < entries.Size(); ++i)
+        added += entries.Line(i).count(u'\n') + 1;
+    if (added == 0)
         return;
     const int first = rowCount();
-    beginInsertRows({}, first, first + int(split.size()) - 1);
-    for (const QString& line : split) {
-        FText += line;
-        FEnds.push_back(FText.size());
+    beginInsertRows({}, first, first + int(added) - 1);
+    for (qsizetype i = 0; i < entries.Size(); ++i) {
+        const QString entry = entries.Line(i);
+        if (!entry.contains(u'\n')) {
+            FLines.Append(entry);
+            continue;
+        }
+        for (const QString& line : QString(entry).remove(u'\r').split(u'\n'))
+            FLines.Append(line);
     }
     endInsertRows();
-}
-
-QString TLogLinesModel::Line(int row) const {
-    const qsizetype start = row == 0 ? 0 : FEnds[size_t(row) - 1];
-    return FText.mid(start, FEnds[size_t(row)] - start);
 }
 
 QStringList TLogLinesModel::Lines() const {
@@ -43,7 +39,7 @@ QStringList TLogLinesModel::Lines(QList<int> rows) const {
 }
 
 int TLogLinesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(FEnds.size());
+    return parent.isValid() ? 0 : int(FLines.Size());
 }
 
 QVariant TLogLinesModel::data(const QModelIndex& index, int role) const {

@@ -35,6 +35,7 @@
 #include "support/ui/TestUiServices.h"
 #include "support/ui/WindowTest.h"
 #include "text/csv/GlobalCsv.h"
+#include "text/encoding/StringUtils.h"
 #include "ui/sendrun/FormSendMail.h"
 #include "ui/sendrun/SendMailWindows.h"
 
@@ -337,6 +338,34 @@ TEST_F(FormSendMailTest, TheLogPaneShowsItsEndWhenItsPageComesToTheFront) {
     EXPECT_EQ(Control<QTabWidget>(form, "PageLog")->currentIndex(), 3);
     const QScrollBar& bar = *Control<QListView>(form, "MemoLog")->verticalScrollBar();
     EXPECT_TRUE(WaitUntil([&] { return bar.maximum() > 0 && bar.value() == bar.maximum(); }));
+}
+
+// The pane shows, and the protocol-log file gets, every line as given, in order, however many and
+// whatever they hold: an entry with line breaks is a pane line each, the file gets it as it is.
+TEST_F(FormSendMailTest, TheLogPaneAndItsFileHoldEveryLineAsGiven) {
+    const QString kinds[] = {QStringLiteral("> MAIL FROM:<m%1@example.jp>"),
+                             QStringLiteral("%1通目のメールを送信します。"),
+                             QStringLiteral("二行の\r\n項目 %1"),
+                             QString(),
+                             QStringLiteral("é ÿ %1"),
+                             QStringLiteral("𠮷 %1 ") + QChar(0xDC00)};
+    QStringList entries;
+    QStringList paneLines;
+    {
+        TFormSendMail form(nullptr, false, TConfigFile::GetInstance());
+        for (int i = 0; i < 6000; ++i) {
+            const QString& kind = kinds[size_t(i) % std::size(kinds)];
+            entries << (kind.contains(u'%') ? kind.arg(i) : kind);
+            form.AddLog(entries.last());
+            paneLines << QString(entries.last()).remove(u'\r').split(u'\n');
+        }
+        ASSERT_TRUE(WaitUntil([&] { return LogText(form) == paneLines.join(u'\n'); }));
+    }
+    const QStringList logs = ProtocolLogFiles();
+    ASSERT_EQ(logs.size(), 1);
+    QFile file(QDir(LogDir()).filePath(logs[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == TStringUtils::UnicodeToAnsi(entries.join("\r\n") + "\r\n", 0));
 }
 
 TEST_F(FormSendMailTest, CommandsOfTheListsAndTheLog) {
