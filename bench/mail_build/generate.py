@@ -81,14 +81,17 @@ def fill(text, which):
     return text.format(**{name: tag[which] for name, tag in TAGS.items()})
 
 
-def main():
-    out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
+def write_rows(path, count):
+    """The first count rows, the same for every count."""
     rnd = random.Random(20240601)
-    with open(os.path.join(out, "rows.csv"), "w", encoding="utf-8-sig", newline="") as f:
+    with open(path, "w", encoding="utf-8-sig", newline="") as f:
         writer = csv.writer(f, lineterminator="\r\n")
-        for i in range(ROWS):
+        for i in range(count):
             writer.writerow(row(rnd, i))
+
+
+def write_template(out):
+    """template.ini and jinja.json in the folder."""
     texts = {
         "from_name": "{from_name} 事務局",
         "from_address": "{from_address}",
@@ -118,6 +121,13 @@ def main():
            "Body=" + comma_text(pelmora["body"].split("\r\n"))]
     with open(os.path.join(out, "template.ini"), "w", encoding="utf-8-sig", newline="") as f:
         f.write("\r\n".join(ini) + "\r\n")
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    write_rows(os.path.join(out, "rows.csv"), ROWS)
+    write_template(out)
 
 
 if __name__ == "__main__":
