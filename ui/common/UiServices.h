@@ -29,7 +29,7 @@ struct TSelectDirectoryRequest {
     TFileDialogFileTypeDynArray FileTypes;
 };
 
-// What a file picker shows. Filter is in the "name|mask;mask|name|mask" form of the windows' Parts;
+// What a file picker shows. Filter is in the "name|mask;mask|name|mask" form the windows give;
 // "*.*" stands for every file. The picker shows each name alone and matches the masks in either case.
 struct TFileDialogRequest {
     QString Title;

@@ -244,7 +244,7 @@ TEST_F(FormExtractionEditTest, TabGoesThroughTheControlsInTheirOrder) {
                             "BtnItemAnd",   "BtnItemOr",   "BtnItemUpdate", "BtnItemDelete",
                             "BtnHelp",      "BtnPreview",  "BtnOk",         "BtnCancel"};
     EXPECT_EQ(TabChain(Tree(), int(order.size())), order + QStringList{order.first()});
-    // The Part's own captions give the word's label and the delete button one letter: Alt+D goes
+    // The window's own captions give the word's label and the delete button one letter: Alt+D goes
     // between them and deletes nothing.
     EXPECT_EQ(MnemonicClashes(FForm), QStringList{"Alt+D: LabelWord BtnItemDelete"});
 }

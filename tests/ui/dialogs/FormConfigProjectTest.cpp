@@ -112,7 +112,7 @@ TEST(FormConfigProjectRoadTest, TheKeyboardSetsTheProjectsOptionsAndEscapeDiscar
     project.SetConnectionRetryCount(3);
     const auto setAll = [&](QDialog& dialog) {
         EXPECT_EQ(dialog.parentWidget(), &*window);
-        // The Part's own captions give the column widths' box and the second row choice one letter.
+        // The dialog's own captions give the column widths' box and the second row choice one letter.
         EXPECT_EQ(MnemonicClashes(dialog),
                   QStringList{"Alt+B: CheckBoxStartingResotredColSize RadioRowSelect1"});
         auto& restore = *Control<QCheckBox>(dialog, "CheckBoxStartingResotredColSize");

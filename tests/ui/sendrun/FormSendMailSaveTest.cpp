@@ -169,7 +169,7 @@ TEST_F(FormSendMailSaveTest, RefusesToSaveWithoutNameOrGroupAndReportsAFailedWri
 
 // Opened from the failed list's pop-up menu of a send run that is over, and driven by keys: the
 // groups' letters check them, Tab and typing fill their file names, Alt+T's list appends, and Enter
-// saves the rows of each checked group and keeps the names in the settings. The Part gives every
+// saves the rows of each checked group and keeps the names in the settings. The captions give every
 // group the same two letters: the presses go round the checked groups' fields, text untouched.
 TEST_F(FormSendMailSaveTest, TheGroupsCheckedAndNamedByKeysAreSavedOnEnter) {
     QTemporaryDir spool;

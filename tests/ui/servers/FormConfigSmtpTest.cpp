@@ -26,7 +26,7 @@
 
 namespace {
 
-// The controls in the order of the Part, which Tab follows.
+// The controls in the order of the layout, which Tab follows.
 const QStringList ControlOrder = {"EditName",
                                   "EditSmtp",
                                   "EditSmtpPort",
@@ -265,8 +265,8 @@ TEST(FormConfigSmtpTest, TheUserAndPasswordBoxesOfBothServersLineUp) {
 }
 
 // Opened by the server list's Alt+I and typed into by keys alone: Tab goes down the fields in the
-// order of the Part, Space sets the boxes, Enter is OK and refuses what is missing first, and the
-// list holds the server as typed. The Part gives the two user IDs, the two passwords and the two
+// order of the layout, Space sets the boxes, Enter is OK and refuses what is missing first, and the
+// list holds the server as typed. The captions give the two user IDs, the two passwords and the two
 // boxes one letter each: the letter goes to the server's field first and to the POP field on
 // the second press.
 TEST(FormConfigSmtpRoadTest, AServerTypedByKeysIsCheckedOnEnterAndReachesTheList) {

@@ -261,7 +261,7 @@ TEST(FormEditParamTest, Screenshot) {
 }
 
 // From a click on the subject's tag button on the mail page, over a loaded CSV with titles: Tab
-// goes down the controls in the Part's order, Enter refuses a missing column and a width below 1,
+// goes down the controls in the layout's order, Enter refuses a missing column and a width below 1,
 // the letters set the boxes and reach the fields, a click sets the conversion, and Enter puts the
 // built tag at the caret.
 TEST(FormEditParamRoadTest, ATagBuiltByKeysGoesIntoTheSubjectAtTheCaret) {
