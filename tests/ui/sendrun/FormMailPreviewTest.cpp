@@ -290,11 +290,7 @@ TEST_F(FormMailPreviewTest, TheMailsStayAsBuiltWhenTheTemplateAndTheCsvChangeAft
     QTemporaryDir spool;
     ASSERT_TRUE(spool.isValid());
     TPeer peer({PeerScript("smtp_peer.py"), "--spool", spool.path()});
-    auto server = std::make_unique<TNamedMailServerConfig>(QStringLiteral("テスト用サーバ"));
-    server->SetSmtpServer(QStringLiteral("localhost"));
-    server->SetSmtpServerPort(peer.Port());
-    FProject.GetNamedMailServerConfigList().Add(std::move(server));
-    FProject.GetNamedMailServerConfigList().SetItemIndex(0);
+    UseServer(peer);
     auto form = Shown({4, 1});
     const QStringList listed[] = {Column(*form, 1), Column(*form, 2), Column(*form, 3)};
     EXPECT_EQ(listed[1],
