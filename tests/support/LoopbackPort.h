@@ -16,6 +16,8 @@ public:
 
     // 0 when no port could be had.
     quint16 Port() const { return FPort; }
+    // The socket, for a server of its own that accepts on a Silent port.
+    int Fd() const { return FFd; }
 
 private:
     int FFd = -1;

@@ -1,6 +1,5 @@
 #include "support/ScriptedSmtpServer.h"
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,31 +15,21 @@ bool Send(int client, const QByteArray& text) {
 
 }  // namespace
 
-TScriptedSmtpServer::TScriptedSmtpServer(TFault fault)
-    : FFault(fault), FFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (FFd >= 0 && ::bind(FFd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        ::listen(FFd, 4) == 0 && ::getsockname(FFd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        FPort = ntohs(address.sin_port);
+TScriptedSmtpServer::TScriptedSmtpServer(TFault fault) : FFault(fault) {
     FThread = std::thread([this] { Serve(); });
 }
 
 TScriptedSmtpServer::~TScriptedSmtpServer() {
     FStop = true;
     FThread.join();
-    if (FFd >= 0)
-        ::close(FFd);
 }
 
 void TScriptedSmtpServer::Serve() {
     while (!FStop) {
-        pollfd p{FFd, POLLIN, 0};
+        pollfd p{FListener.Fd(), POLLIN, 0};
         if (::poll(&p, 1, SliceMs) <= 0)
             continue;
-        const int client = ::accept4(FFd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = ::accept4(FListener.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
         ++FConnections;

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "support/LoopbackPort.h"
+
 // An SMTP server on 127.0.0.1 for the faults a real server does not make on purpose: it takes
 // connections one after another, answers every command with success and takes every mail, and
 // closes the connection after each mail, or falls silent at one point of the dialogue and holds
@@ -23,7 +25,7 @@ public:
     TScriptedSmtpServer(const TScriptedSmtpServer&) = delete;
     TScriptedSmtpServer& operator=(const TScriptedSmtpServer&) = delete;
 
-    quint16 Port() const { return FPort; }
+    quint16 Port() const { return FListener.Port(); }
     int Connections() const { return FConnections; }
     // Mails whose final dot arrived.
     int Mails() const { return FMails; }
@@ -35,8 +37,7 @@ private:
     bool ReadLine(int client, QByteArray& buffer, QByteArray& line);
 
     const TFault FFault;
-    int FFd = -1;
-    quint16 FPort = 0;
+    const TLoopbackPort FListener{TLoopbackPort::Silent};
     std::atomic<bool> FStop{false};
     std::atomic<int> FConnections{0};
     std::atomic<int> FMails{0};
