@@ -50,18 +50,6 @@ protected:
             throw std::runtime_error(name);
         return *control;
     }
-    // A key as the keyboard delivers it: to the open menu, else to the focused control.
-    static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* target = QApplication::activePopupWidget();
-        if (target == nullptr)
-            target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, Qt::Key(key), modifiers);
-    }
-    static QString FocusName() {
-        const QWidget* focus = QApplication::focusWidget();
-        return focus != nullptr ? focus->objectName() : QString();
-    }
     // The menu bar's menus by their letters.
     QMap<QKeySequence, QMenu*> Menus() const {
         QMap<QKeySequence, QMenu*> menus;
@@ -107,9 +95,9 @@ TEST_F(FormMainKeysTest, AMenusLetterOpensItsMenuFromEveryPageAndTypesNothing) {
         const QMap<QKeySequence, QMenu*> menus = Menus();
         for (auto menu = menus.begin(); menu != menus.end(); ++menu) {
             SCOPED_TRACE(menu.key().toString().toStdString() + " on page " + std::to_string(page.FPage));
-            Press(menu.key()[0].key(), Qt::AltModifier);
+            PressKey(menu.key()[0].key(), Qt::AltModifier);
             EXPECT_EQ(QApplication::activePopupWidget(), menu.value());
-            Press(Qt::Key_Escape);
+            PressKey(Qt::Key_Escape);
             ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
             EXPECT_EQ(page.FField->text(), text);
         }
@@ -118,8 +106,8 @@ TEST_F(FormMainKeysTest, AMenusLetterOpensItsMenuFromEveryPageAndTypesNothing) {
     // Alt+S, C on the mail page: 設定 > 環境設定, and the subject stays as it was.
     subject.setFocus();
     FServices.AnswerDialog([](QDialog&) { return int(QDialog::Rejected); });
-    Press(Qt::Key_S, Qt::AltModifier);
-    Press(Qt::Key_C);
+    PressKey(Qt::Key_S, Qt::AltModifier);
+    PressKey(Qt::Key_C);
     EXPECT_EQ(FServices.Dialogs, QStringList{QStringLiteral("TFormConfigEnv")});
     EXPECT_EQ(subject.text(), QStringLiteral("ご案内"));
     // Alt+F leaves the sender's name alone: the first Escape closes the menu, the second leaves the
@@ -127,31 +115,31 @@ TEST_F(FormMainKeysTest, AMenusLetterOpensItsMenuFromEveryPageAndTypesNothing) {
     auto& fromName = Get<QLineEdit>("EditFromName");
     fromName.setText(QStringLiteral("事務局"));
     fromName.setFocus();
-    Press(Qt::Key_F, Qt::AltModifier);
+    PressKey(Qt::Key_F, Qt::AltModifier);
     EXPECT_EQ(QApplication::activePopupWidget(), &Get<QMenu>("MenuFile"));
-    Press(Qt::Key_Escape);
-    Press(Qt::Key_Escape);
-    Press(Qt::Key_X);
+    PressKey(Qt::Key_Escape);
+    PressKey(Qt::Key_Escape);
+    PressKey(Qt::Key_X);
     EXPECT_EQ(fromName.text(), QStringLiteral("事務局x"));
     // The fields' own letters still reach them.
-    Press(Qt::Key_J, Qt::AltModifier);
+    PressKey(Qt::Key_J, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), &subject);
-    Press(Qt::Key_O, Qt::AltModifier);
+    PressKey(Qt::Key_O, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), &fromName);
 }
 
 // The mail page's frame is made after the window's first paint, yet the keys pressed as soon as the
 // window shows find it: the page's letter opens it, a field's letter reaches its field, typing fills it.
 TEST_F(FormMainKeysTest, TheMailPageAnswersItsKeysAsSoonAsTheWindowShows) {
-    Press(Qt::Key_2, Qt::AltModifier);
+    PressKey(Qt::Key_2, Qt::AltModifier);
     EXPECT_EQ(Get<QTabWidget>("PageControl1").currentWidget()->objectName(),
               QStringLiteral("TabSheetConfigMail"));
-    Press(Qt::Key_J, Qt::AltModifier);
+    PressKey(Qt::Key_J, Qt::AltModifier);
     EXPECT_EQ(FocusName(), QStringLiteral("EditSubject"));
-    Press(Qt::Key_A);
-    Press(Qt::Key_B);
+    PressKey(Qt::Key_A);
+    PressKey(Qt::Key_B);
     EXPECT_EQ(Get<QLineEdit>("EditSubject").text(), QStringLiteral("ab"));
-    Press(Qt::Key_1, Qt::AltModifier);
+    PressKey(Qt::Key_1, Qt::AltModifier);
     EXPECT_EQ(Get<QTabWidget>("PageControl1").currentWidget()->objectName(),
               QStringLiteral("TabSheetCsvFile"));
 }
@@ -162,36 +150,31 @@ TEST_F(FormMainKeysTest, TabReachesTheGridAfterTheViewFilterAndItsKeysMoveCheckA
     ASSERT_TRUE(FForm->LoadCsvFile(csv, false));
     auto& grid = Get<TCsvGrid>("CsvGrid");
     grid.SetAllChecked(false);
-    Get<QLineEdit>("EditCsvPath").setFocus();
-    QStringList chain{FocusName()};
-    for (int i = 0; i < 4; ++i) {
-        Press(Qt::Key_Tab);
-        chain << FocusName();
-    }
-    EXPECT_EQ(chain, (QStringList{"EditCsvPath", "BtnCsvOpen", "CheckBoxCsvFirstLine", "ComboBoxViewRowType",
-                                  "CsvGrid"}));
+    EXPECT_EQ(
+        TabChain(Get<QLineEdit>("EditCsvPath"), 4),
+        (QStringList{"EditCsvPath", "BtnCsvOpen", "CheckBoxCsvFirstLine", "ComboBoxViewRowType", "CsvGrid"}));
 
     // Down twice and Right once from the first data cell: the second column of CSV row 2.
-    Press(Qt::Key_Down);
-    Press(Qt::Key_Down);
-    Press(Qt::Key_Right);
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Right);
     EXPECT_EQ(grid.GetCsvRow(grid.Row()), 2);
     EXPECT_EQ(grid.Col(), grid.FixedCols() + 1);
-    Press(Qt::Key_Space);
+    PressKey(Qt::Key_Space);
     EXPECT_EQ(grid.GetCheckedRows(), QList<int>{2});
-    Press(Qt::Key_Up);
-    Press(Qt::Key_Space);
-    Press(Qt::Key_Down);
-    Press(Qt::Key_Space);
+    PressKey(Qt::Key_Up);
+    PressKey(Qt::Key_Space);
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Space);
     EXPECT_EQ(grid.GetCheckedRows(), QList<int>{1});
-    Press(Qt::Key_C, Qt::ControlModifier);
+    PressKey(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(FServices.Clipboard, QStringLiteral("鈴木 花子"));
     EXPECT_EQ(Get<QStatusBar>("StatusBar1").currentMessage(),
               QStringLiteral("セルの値をクリップボードにコピーしました。"));
 
-    Press(Qt::Key_Tab);
+    PressKey(Qt::Key_Tab);
     EXPECT_EQ(FocusName(), QStringLiteral("BtnMailPreview"));
-    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(FocusName(), QStringLiteral("CsvGrid"));
     SaveScreenshot(*FForm, QStringLiteral("TFormMain_GridFocused"));
 }
