@@ -9,6 +9,16 @@
 
 namespace {
 
+// One column: the numbers from 0 below count, a row each.
+TCsv Numbers(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("%1\r\n").arg(i);
+    TCsv csv;
+    csv.LoadFromString(text, 0);
+    return csv;
+}
+
 // Records what the loop shows, on a clock that advances 1 ms every four rows.
 class TRecordingHost : public IExtractionPreviewHost {
 public:
@@ -23,11 +33,7 @@ public:
 };
 
 TEST(ExtractionPreviewRunTest, ShowsAndPumpsByTheClockNotByTheRow) {
-    QString text;
-    for (int i = 0; i < 600; ++i)
-        text += QStringLiteral("%1\r\n").arg(i);
-    TCsv csv;
-    csv.LoadFromString(text, 0);
+    const TCsv csv = Numbers(600);
     TRecordingHost host;
     TExtractionPreviewRun run(host);
     EXPECT_TRUE(run.Run(csv, 1, *ListOfForms({QStringLiteral("0,5,0,")})));
@@ -51,11 +57,7 @@ public:
 };
 
 TEST(ExtractionPreviewRunTest, CancelStopsBeforeTheNextRowAndShowsWhatWasTested) {
-    QString text;
-    for (int i = 0; i < 600; ++i)
-        text += QStringLiteral("%1\r\n").arg(i);
-    TCsv csv;
-    csv.LoadFromString(text, 0);
+    const TCsv csv = Numbers(600);
     TExtractionPreviewRun* running = nullptr;
     TCancellingHost host(running);
     TExtractionPreviewRun run(host);
