@@ -42,15 +42,11 @@ void TFormMakeAutoExecBatchFile::SetFileNames(const QString& projectFile, const 
     FUi->EditCsv->setText(csvFile);
 }
 
-void TFormMakeAutoExecBatchFile::PrepareOpenDialog(TFileDialogRequest& request, const QString& path) {
-    request.StartAt(path);
-}
-
 void TFormMakeAutoExecBatchFile::Browse(QLineEdit* edit, const QString& defaultExt, const QString& filter) {
     TFileDialogRequest request;
     request.DefaultExt = defaultExt;
     request.Filter = filter;
-    PrepareOpenDialog(request, edit->text());
+    request.StartAt(edit->text());
     if (UiServices().GetOpenFileName(this, request))
         edit->setText(request.FileName);
 }

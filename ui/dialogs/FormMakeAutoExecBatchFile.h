@@ -5,7 +5,6 @@
 
 class QAction;
 class QLineEdit;
-struct TFileDialogRequest;
 namespace Ui {
 class TFormMakeAutoExecBatchFile;
 }
@@ -27,7 +26,6 @@ private:
     void ActionFileMakeExecute();
     // The browse button inside an edit, on its right.
     QAction* AddBrowseButton(QLineEdit* edit, const char* name);
-    static void PrepareOpenDialog(TFileDialogRequest& request, const QString& path);
     void Browse(QLineEdit* edit, const QString& defaultExt, const QString& filter);
 
     std::unique_ptr<Ui::TFormMakeAutoExecBatchFile> FUi;
