@@ -4,14 +4,13 @@
 
 #include "platform/Exception.h"
 #include "text/encoding/CodePage.h"
+#include "text/encoding/HalfWidthKana.h"
 #include "text/encoding/StringUtils.h"
 
 namespace UtilityWindows {
 
 namespace {
 
-constexpr char16_t FirstHalfWidthKana = 0xFF61;
-constexpr char16_t LastHalfWidthKana = 0xFF9F;
 constexpr char16_t HalfWidthVoicedMark = 0xFF9E;
 constexpr char16_t HalfWidthSemiVoicedMark = 0xFF9F;
 constexpr char16_t CombiningVoicedMark = 0x3099;
@@ -20,10 +19,6 @@ constexpr char16_t VoicedMark = 0x309B;
 constexpr char16_t SemiVoicedMark = 0x309C;
 constexpr char16_t IdeographicSpace = 0x3000;
 constexpr char16_t FullWidthOffset = 0xFEE0;
-
-bool IsHalfWidthKana(QChar c) {
-    return c.unicode() >= FirstHalfWidthKana && c.unicode() <= LastHalfWidthKana;
-}
 
 // Full-width katakana and marks to their half-width forms, from the compatibility decompositions.
 const QHash<char16_t, char16_t>& HalfWidthKanaOf() {
@@ -53,9 +48,9 @@ QString KanaRunToFullWidth(const QString& run) {
 QString ToFullWidth(const QString& text) {
     QString out;
     for (qsizetype i = 0; i < text.size();) {
-        if (IsHalfWidthKana(text[i])) {
+        if (IsHalfWidthKana(text[i].unicode())) {
             qsizetype end = i;
-            while (end < text.size() && IsHalfWidthKana(text[end]))
+            while (end < text.size() && IsHalfWidthKana(text[end].unicode()))
                 ++end;
             out += KanaRunToFullWidth(text.mid(i, end - i));
             i = end;
