@@ -6,7 +6,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "platform/AtomicWrite.h"
