@@ -82,8 +82,6 @@ TEST(CsvSegments, ReadErrorsRaise) {
     }
 }
 
-// A code page no decoder knows is refused: its decoder gives no text, which would read as an
-// empty file.
 // Segments read apart, then put together: a segment of empty lines before one whose row has no
 // line feed yet still makes its empty rows.
 TEST(CsvSegments, EmptyRowsBeforeASegmentStay) {
@@ -105,6 +103,8 @@ TEST(CsvSegments, EmptyRowsBeforeASegmentStay) {
     }
 }
 
+// A code page no decoder knows is refused: its decoder gives no text, which would read as an
+// empty file.
 TEST(CsvSegments, UnknownCodePageRaises) {
     QByteArray bytes = "a,b\n";
     QBuffer device(&bytes);

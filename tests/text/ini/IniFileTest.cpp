@@ -34,10 +34,9 @@ TEST_F(IniFileTest, NamesMatchWithoutRegardToCase) {
     EXPECT_EQ(ini.ReadSections(), (QStringList{"MailData", "CSV"}));
 }
 
-// Unpaired surrogates (a UTF-16 file with odd bytes) do not stop a name from matching in any case,
-// whether they stand before or after the letters that change.
 // Upper and lower case as the full case mappings give them, which can change a name's length
-// ("ß" and "SS"), and names with unpaired surrogates, which Qt's mappings treat unevenly.
+// ("ß" and "SS"), and names with unpaired surrogates (a UTF-16 file with odd bytes), which Qt's
+// mappings treat unevenly, before or after the letters that change.
 TEST_F(IniFileTest, NamesMatchWhateverTheirCase) {
     for (const QString& name : {u"s\xDADA\xDADA]x"_qs, u"\xDADAs"_qs, u"s\xDC00x\xDADA"_qs,
                                 u"Stra\xDF"
