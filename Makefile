@@ -40,8 +40,11 @@ build: configure
 run: build
 	./$(BUILD)/ui/pelmora
 
+# The suite of the build folder $(1), the windows offscreen.
+suite = cd $(1) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	$(call suite,$(BUILD))
 
 bench: deps
 	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -78,17 +81,21 @@ check-format: check-deps
 check-test:
 	$(MAKE) --no-print-directory test
 
+# Configures the build folder $(1) once, with the cmake options $(2) and -Werror and the compiler $(3)
+# when one is named, builds it and runs its suite.
+define strict-suite
+	@[ -f $(1)/build.ninja ] || $(if $(3),CXX=$(3) )cmake -S . -B $(1) -G Ninja $(strip $(2) -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+	cmake --build $(1) -j $(JOBS)
+	$(call suite,$(1))
+endef
+
 # The suite under AddressSanitizer and UBSan, built with gcc and -Werror.
 check-sanitize: check-deps
-	@[ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DPELMORA_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-	cmake --build build-asan -j $(JOBS)
-	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	$(call strict-suite,build-asan,-DPELMORA_SANITIZE=ON)
 
 # The clang build with -Werror and its suite.
 check-clang: check-deps
-	@[ -f build-clang/build.ninja ] || CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-	cmake --build build-clang -j $(JOBS)
-	cd build-clang && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	$(call strict-suite,build-clang,,clang++)
 
 # Every fuzz target for a minute on its corpus alone, with a fixed seed.
 check-fuzz: fuzz-build
