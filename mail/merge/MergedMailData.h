@@ -152,7 +152,7 @@ public:
     QString GetHeaderValue(const QString& name) const override {
         return MailData::HeaderValue(GetHeader(), name);
     }
-    QStringList GetLineBreakErrors() const override { return Clone()->GetLineBreakErrors(); }
+    QStringList GetLineBreakErrors() const override { return MailData::LineBreakErrors(*this); }
 
     // Use TBuilder.
     TMergedMailData(std::shared_ptr<const TMergedMailShape> shape, std::unique_ptr<char16_t[]> parts,

@@ -147,7 +147,7 @@ public:
     QString GetHeaderValue(const QString& name) const override {
         return MailData::HeaderValue(FHeader, name);
     }
-    QStringList GetLineBreakErrors() const override;
+    QStringList GetLineBreakErrors() const override { return MailData::LineBreakErrors(*this); }
 
 private:
     static void SavePairs(TMemIniFile& ini, const QString& section, const TIniList& list,
@@ -291,30 +291,6 @@ void TMailData::SetMessage(TIdMessage& idMessage, bool requireAttachedFile) cons
         idMessage.SetExtraHeader(QStringLiteral("Message-Id"), FMessageId);
 }
 
-QStringList TMailData::GetLineBreakErrors() const {
-    QStringList errors;
-    CheckPair(*FFrom, QStringLiteral("差出人(FROM)"), errors);
-    for (const IMailAddressPairPtr& pair : FTo)
-        CheckPair(*pair, QStringLiteral("宛先(TO)"), errors);
-    for (const IMailAddressPairPtr& pair : FCc)
-        CheckPair(*pair, QStringLiteral("CC"), errors);
-    for (const IMailAddressPairPtr& pair : FBcc)
-        CheckPair(*pair, QStringLiteral("BCC"), errors);
-    if (TTextLines::HasUnfoldedLineBreak(FSubject))
-        errors += Unsendable(QStringLiteral("件名"));
-    for (const QString& line : FHeader) {
-        const qsizetype eq = line.indexOf(u'=');
-        const QString name = eq < 0 ? line : line.left(eq);
-        if (HasLineBreak(name))
-            errors += Unsendable(QStringLiteral("追加ヘッダーの名前"));
-        else if (eq >= 0 && TTextLines::HasUnfoldedLineBreak(line.mid(eq + 1)))
-            errors += Unsendable(QStringLiteral("追加ヘッダー「%1」の値").arg(name));
-    }
-    if (HasLineBreak(FMessageId))
-        errors += Unsendable(QStringLiteral("Message-Id "));
-    return errors;
-}
-
 }  // namespace
 
 IMailDataPtr EMail::CreateMailData() {
@@ -336,4 +312,28 @@ void MailData::SetHeaderLine(QStringList& lines, const QString& name, const QStr
 QString MailData::HeaderValue(const QStringList& lines, const QString& name) {
     const qsizetype i = IndexOfName(lines, name);
     return i < 0 ? QString() : lines[i].mid(lines[i].indexOf(u'=') + 1);
+}
+
+QStringList MailData::LineBreakErrors(const IMailData& mail) {
+    QStringList errors;
+    CheckPair(*mail.GetFrom(), QStringLiteral("差出人(FROM)"), errors);
+    for (const IMailAddressPairPtr& pair : mail.GetTo())
+        CheckPair(*pair, QStringLiteral("宛先(TO)"), errors);
+    for (const IMailAddressPairPtr& pair : mail.GetCc())
+        CheckPair(*pair, QStringLiteral("CC"), errors);
+    for (const IMailAddressPairPtr& pair : mail.GetBcc())
+        CheckPair(*pair, QStringLiteral("BCC"), errors);
+    if (TTextLines::HasUnfoldedLineBreak(mail.GetSubject()))
+        errors += Unsendable(QStringLiteral("件名"));
+    for (const QString& line : mail.GetHeader()) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString name = eq < 0 ? line : line.left(eq);
+        if (HasLineBreak(name))
+            errors += Unsendable(QStringLiteral("追加ヘッダーの名前"));
+        else if (eq >= 0 && TTextLines::HasUnfoldedLineBreak(line.mid(eq + 1)))
+            errors += Unsendable(QStringLiteral("追加ヘッダー「%1」の値").arg(name));
+    }
+    if (HasLineBreak(mail.GetMessageId()))
+        errors += Unsendable(QStringLiteral("Message-Id "));
+    return errors;
 }

@@ -106,4 +106,6 @@ namespace MailData {
 void SetHeaderLine(QStringList& lines, const QString& name, const QString& value);
 // GetHeaderValue on a list of "name=value" lines.
 QString HeaderValue(const QStringList& lines, const QString& name);
+// GetLineBreakErrors from the mail's getters.
+QStringList LineBreakErrors(const IMailData& mail);
 }  // namespace MailData
