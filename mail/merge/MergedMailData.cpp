@@ -72,10 +72,14 @@ TMergedMailData::TBuilder::TBuilder(std::shared_ptr<const TMergedMailShape> shap
                                     const TStringDynArray& cells)
     : FShape(std::move(shape)), FCells(cells), FKept(size_t(FShape->SlotCount())) {}
 
-QString TMergedMailData::TBuilder::Expand(int slot) {
+void TMergedMailData::TBuilder::ExpandTags(int slot) {
     FPending.clear();
     FPendingSlot = slot;
     FShape->ExpandTags(slot, FCells, FPending);
+}
+
+QString TMergedMailData::TBuilder::Expand(int slot) {
+    ExpandTags(slot);
     return FShape->Text(slot, [this](int i) { return QStringView(FPending[i]); });
 }
 
@@ -86,10 +90,9 @@ void TMergedMailData::TBuilder::Keep(int slot) {
     FPendingSlot = -1;
 }
 
-QString TMergedMailData::TBuilder::Take(int slot) {
-    QString text = Expand(slot);
+void TMergedMailData::TBuilder::Take(int slot) {
+    ExpandTags(slot);
     Keep(slot);
-    return text;
 }
 
 IMailDataPtr TMergedMailData::TBuilder::Finish(qint32 index, const QDateTime& messageTime) {

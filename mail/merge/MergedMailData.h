@@ -80,12 +80,15 @@ public:
         // The slot's text for the row, raising as mail building does; kept only when Keep follows.
         QString Expand(int slot);
         void Keep(int slot);
-        // Expand and Keep.
-        QString Take(int slot);
+        // Expand and Keep, without joining the text: the mail joins it when read.
+        void Take(int slot);
         // The mail at position index of its build; a valid messageTime gives it its Message-Id.
         IMailDataPtr Finish(qint32 index, const QDateTime& messageTime);
 
     private:
+        // The slot's tag values, pending until Keep.
+        void ExpandTags(int slot);
+
         std::shared_ptr<const TMergedMailShape> FShape;
         const TStringDynArray& FCells;
         std::vector<bool> FKept;
