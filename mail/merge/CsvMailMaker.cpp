@@ -82,9 +82,8 @@ TRowMailData TCsvMailMaker::At(qint32 index) {
         throw EArgumentException(QStringLiteral("範囲外です。"));
     FLog.clear();
     const TCsv::TRowMap row = RowAt(index);
-    SetData(row.Value);
     const std::shared_ptr<const TMergedMailShape> shape = ShapeOf(*FMailData);
-    TMergedMailData::TBuilder mail(shape, FData);
+    TMergedMailData::TBuilder mail(shape, row.Value);
     mail.Take(shape->FromName);
     if (CheckMailAddress(mail.Expand(shape->FromAddress), index, QStringLiteral("差出人(FROM)")))
         mail.Keep(shape->FromAddress);

@@ -46,7 +46,6 @@ private:
         std::shared_ptr<const TMergeText> Text;
     };
 
-    void SetData(const TStringDynArray& cells) { FData = cells; }
     TCsv::TRowMap RowAt(qint32 index) const;
     std::shared_ptr<const TMergeText> TextOf(const QString& s);
     // The template's shape as it stands; the last one while the template is unchanged.
@@ -58,7 +57,6 @@ private:
     TIntegerDynArray FRows;
     bool FGenerateMessageId;
     IMailDataPtr FMailData;
-    TStringDynArray FData;
     QStringList FLog;
     std::vector<TCachedText> FTexts;
     std::shared_ptr<const TMergedMailShape> FShape;
