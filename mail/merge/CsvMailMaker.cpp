@@ -41,10 +41,6 @@ QString TCsvMailMaker::GetLog() const {
     return log;
 }
 
-QString TCsvMailMaker::ConvertMeta(const QString& s) {
-    return TMergeText::ConvertMeta(s);
-}
-
 std::shared_ptr<const TMergeText> TCsvMailMaker::TextOf(const QString& s) {
     // Template texts come back as the same shared string, so the data pointer finds them at once.
     for (const TCachedText& cached : FTexts)

@@ -37,9 +37,6 @@ public:
     QString GetLog() const;
     static TRowMailData CreateRowMailData(qint32 key, const IMailDataPtr& value) { return {key, value}; }
 
-    // Backslash-n to LF, then backslash-t to TAB, then a doubled backslash to one.
-    static QString ConvertMeta(const QString& s);
-
 private:
     struct TCachedText {
         QString Source;

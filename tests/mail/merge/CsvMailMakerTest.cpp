@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "mail/merge/MergeText.h"
 #include "platform/Exception.h"
 #include "support/FileTest.h"
 #include "support/QtPrinters.h"
@@ -254,8 +255,8 @@ TEST_F(CsvMailMaker, FollowsATemplateThatChangesBetweenRows) {
 }
 
 TEST(CsvMailMakerStatics, ConvertMetaAndRowPairs) {
-    EXPECT_EQ(TCsvMailMaker::ConvertMeta("a\\nb\\tc\\\\d"), "a\nb\tc\\d");
-    EXPECT_EQ(TCsvMailMaker::ConvertMeta("\\\\n"), "\\\n");
+    EXPECT_EQ(TMergeText::ConvertMeta("a\\nb\\tc\\\\d"), "a\nb\tc\\d");
+    EXPECT_EQ(TMergeText::ConvertMeta("\\\\n"), "\\\n");
     const IMailDataPtr mail = EMail::CreateMailData();
     const TRowMailData pair = TCsvMailMaker::CreateRowMailData(-1, mail);
     EXPECT_EQ(pair.first, -1);
