@@ -148,6 +148,24 @@ QString TMergedMailData::Text(int slot, qsizetype first) const {
     return FShape->Text(slot, [this, first](int i) { return Value(first + i); });
 }
 
+template <typename T, typename F>
+std::vector<T> TMergedMailData::KeptPairs(const std::vector<TMergedMailShape::TPair>& pairs, F make) const {
+    std::vector<T> made;
+    if (pairs.empty())
+        return made;
+    // The pairs' slots follow one another: first, then second.
+    qsizetype first = FirstValue(pairs.front().First);
+    for (const TMergedMailShape::TPair& pair : pairs) {
+        if (!Kept(pair.First))
+            continue;
+        const QString text = Text(pair.First, first);
+        first += FShape->TagCount(pair.First);
+        made.push_back(make(text, Text(pair.Second, first)));
+        first += FShape->TagCount(pair.Second);
+    }
+    return made;
+}
+
 QString TMergedMailData::FromAddress() const {
     return Kept(FShape->FromAddress) ? Text(FShape->FromAddress) : QString();
 }
@@ -169,39 +187,18 @@ TMailAddressPairDynArray TMergedMailData::List(TMergedMailShape::TList list) con
                 return FEdited->GetBcc();
         }
     }
-    const std::vector<TMergedMailShape::TPair>& entries = FShape->Lists[size_t(list)];
-    TMailAddressPairDynArray pairs;
-    if (entries.empty())
-        return pairs;
-    // The entries' slots follow one another: address, then name.
-    qsizetype first = FirstValue(entries.front().First);
-    for (const TMergedMailShape::TPair& entry : entries) {
-        if (!Kept(entry.First))
-            continue;
-        const QString address = Text(entry.First, first);
-        first += FShape->TagCount(entry.First);
-        pairs.push_back(EMail::CreateMailAddressPair(Text(entry.Second, first), address));
-        first += FShape->TagCount(entry.Second);
-    }
-    return pairs;
+    return KeptPairs<IMailAddressPairPtr>(FShape->Lists[size_t(list)],
+                                          [](const QString& address, const QString& name) {
+                                              return EMail::CreateMailAddressPair(name, address);
+                                          });
 }
 
 TMailDataAttachedDynArray TMergedMailData::GetAttached() const {
     if (FEdited)
         return FEdited->GetAttached();
-    TMailDataAttachedDynArray files;
-    if (FShape->Attached.empty())
-        return files;
-    qsizetype first = FirstValue(FShape->Attached.front().First);
-    for (const TMergedMailShape::TPair& file : FShape->Attached) {
-        if (!Kept(file.First))
-            continue;
-        const QString path = Text(file.First, first);
-        first += FShape->TagCount(file.First);
-        files.push_back(EMail::CreateMailDataAttached(path, Text(file.Second, first)));
-        first += FShape->TagCount(file.Second);
-    }
-    return files;
+    return KeptPairs<IMailDataAttachedPtr>(FShape->Attached, [](const QString& path, const QString& name) {
+        return EMail::CreateMailDataAttached(path, name);
+    });
 }
 
 QStringList TMergedMailData::GetHeader() const {

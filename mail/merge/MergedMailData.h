@@ -179,6 +179,9 @@ private:
     QString Text(int slot) const { return Text(slot, FirstValue(slot)); }
     QString FromAddress() const;
     TMailAddressPairDynArray List(TMergedMailShape::TList list) const;
+    // make(first text, second text) for each kept pair: the list entries or the attachments.
+    template <typename T, typename F>
+    std::vector<T> KeptPairs(const std::vector<TMergedMailShape::TPair>& pairs, F make) const;
     IMailData& Edited();
 
     std::shared_ptr<const TMergedMailShape> FShape;
