@@ -165,13 +165,11 @@ TSmtpMail TSendMailerIndy10::Wire(const TIdMessage& message) {
     // 8-bit text only where the server takes it; any other is sent 7-bit safe.
     bool eightBit = FIdSMTP->HasCapability("8BITMIME");
     QByteArray bytes = message.SaveToBytes(eightBit);
-    if (FSmtpAuthType > 0 && !FSecured) {
-        SecureAndAuthenticate();
-        // The capabilities that count are those announced inside TLS.
-        if (FIdSMTP->HasCapability("8BITMIME") != eightBit) {
-            eightBit = !eightBit;
-            bytes = message.SaveToBytes(eightBit);
-        }
+    SecureAndAuthenticate();
+    // The capabilities that count are those announced inside TLS.
+    if (FIdSMTP->HasCapability("8BITMIME") != eightBit) {
+        eightBit = !eightBit;
+        bytes = message.SaveToBytes(eightBit);
     }
     return TSmtpClient::Prepare(message.EnvelopeFrom(), message.EnvelopeRecipients(), bytes);
 }
