@@ -1,18 +1,12 @@
 #include "mail/net/FormSendMailEvent.h"
 
+#include "mail/mime/TextLines.h"
 #include "mail/net/SendMailEventLog.h"
 
 TFormSendMailEvent::TFormSendMailEvent(TSendMailEventLog* sink) : FSink(sink) {}
 
-// Blanks and control characters at both ends.
 QString TFormSendMailEvent::Normalise(const QString& data) {
-    qsizetype begin = 0;
-    qsizetype end = data.size();
-    while (begin < end && data[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && data[end - 1].unicode() <= 0x20)
-        --end;
-    return data.mid(begin, end - begin);
+    return TTextLines::TrimControls(data);
 }
 
 void TFormSendMailEvent::OnReceived(const void*, const QString&, const QString& data) {
