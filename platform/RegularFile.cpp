@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/Exception.h"
+
 namespace {
 QString KindOf(mode_t mode) {
     if (S_ISDIR(mode))
@@ -40,4 +42,9 @@ bool OpenRegularFile(QFile& file, const QString& fileName, QString& reason) {
         return false;
     }
     return true;
+}
+
+void OpenRegularFile(QFile& file, const QString& fileName) {
+    if (QString reason; !OpenRegularFile(file, fileName, reason))
+        throw EFOpenError(QStringLiteral("ファイル \"%1\" を開けません。%2").arg(fileName, reason));
 }

@@ -9,3 +9,5 @@
 // False with the reason otherwise: the system's, or what kind of file stands there ("名前付きパイプ
 // です。", "デバイスです。" ...).
 bool OpenRegularFile(QFile& file, const QString& fileName, QString& reason);
+// The same, raising EFOpenError "ファイル \"…\" を開けません。" with the reason.
+void OpenRegularFile(QFile& file, const QString& fileName);

@@ -13,7 +13,7 @@
 #include "mail/mime/IdCoderHeader.h"
 #include "mail/mime/IdException.h"
 #include "mail/mime/TextLines.h"
-#include "text/csv/CsvFileReader.h"
+#include "platform/RegularFile.h"
 #include "text/encoding/CodePage.h"
 #include "text/encoding/StringUtils.h"
 #include "text/strings/Utility.h"
@@ -256,7 +256,7 @@ TTextBody TextBody(const QString& body, const QString& charSet, const QString& e
 // once, and a file that grows while it is read is taken as it was when opened.
 QByteArray ReadAttachment(const QString& path) {
     QFile file(path);
-    TCsvFileReader::OpenRegularFile(file, path);
+    OpenRegularFile(file, path);
     QByteArray data = file.read(file.size());
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(

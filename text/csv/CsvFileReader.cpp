@@ -257,17 +257,7 @@ size_t DecodingThreads(const QIODevice& device, qint64 segmentBytes) {
     return static_cast<size_t>(std::clamp<qint64>(std::min(cores, segments), 1, 4));
 }
 
-QString CannotOpen(const QString& fileName, const QString& reason) {
-    return QStringLiteral("ファイル \"%1\" を開けません。%2").arg(fileName, reason);
-}
-
 }  // namespace
-
-// A FIFO or a device would block the read (or never end): see OpenRegularFile.
-void TCsvFileReader::OpenRegularFile(QFile& file, const QString& fileName) {
-    if (QString reason; !::OpenRegularFile(file, fileName, reason))
-        throw EFOpenError(CannotOpen(fileName, reason));
-}
 
 void TCsvFileReader::ReadInto(const QString& fileName, TCsvReader& reader) {
     QFile file(fileName);

@@ -20,7 +20,4 @@ public:
     // The device's bytes from its position on, in the code page, in segments of about segmentBytes.
     static void ReadInto(QIODevice& device, quint16 codePage, TCsvReader& reader,
                          qint64 segmentBytes = SegmentBytes);
-    // Opens a regular file for reading, never blocking: a folder, a FIFO, a socket or a device is
-    // refused with its kind. Raises EFOpenError.
-    static void OpenRegularFile(QFile& file, const QString& fileName);
 };
