@@ -28,6 +28,7 @@
 #include "mail/net/SendMailerIndy10.h"
 #include "platform/Exception.h"
 #include "support/LocalAddress.h"
+#include "support/LoopbackPort.h"
 #include "support/Peers.h"
 #include "support/ProtocolLog.h"
 #include "support/QtPrinters.h"
@@ -587,32 +588,18 @@ TEST_F(SmtpPeers, PopBeforeSmtpLogsInAndRefusesAWrongPassword) {
     EXPECT_THROW(sender.ConnectPop("127.0.0.1", pop.Port(), "popuser", "wrong", 0), EIdReplyError);
 }
 
-// A loopback TCP socket on a free port: listening, or bound and closed so that it refuses.
-quint16 LoopbackPort(int fd, bool listening) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || (listening && ::listen(fd, 4) != 0))
-        return 0;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
-}
-
 // A server that accepts the connection and never answers: the greeting wait ends at the
 // time-out, with the pump running meanwhile.
 TEST_F(SmtpPeers, SilentServerTimesOutWhilePumping) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const quint16 port = LoopbackPort(fd, true);
-    ASSERT_NE(port, 0);
+    const TLoopbackPort port(TLoopbackPort::Silent);
+    ASSERT_NE(port.Port(), 0);
     int pumped = 0;
     FSender.GetAntiFreeze().SetPump([&] { ++pumped; });
     FSender.SetTimeouts(TMailTimeouts::Uniform(300));
-    FSender.SetSmtp(QStringLiteral("127.0.0.1"), port, 0, QString(), QString());
+    FSender.SetSmtp(QStringLiteral("127.0.0.1"), port.Port(), 0, QString(), QString());
     EXPECT_THROW(FSender.Connect(), EIdReadTimeout);
     EXPECT_GT(pumped, 2);
     EXPECT_FALSE(FSender.IsConnected());
-    ::close(fd);
 }
 
 // A cancel ends a socket wait at once, whatever its time-out (here the minutes of RFC 5321): the
@@ -646,10 +633,9 @@ TEST_F(SmtpPeers, CancelEndsASocketWaitAtOnce) {
 // then answers EHLO and QUIT; the client's stream stays open until the server has written all.
 class TDripServer {
 public:
-    TDripServer(QByteArrayList pieces, int intervalMs) : FFd(::socket(AF_INET, SOCK_STREAM, 0)) {
-        FPort = LoopbackPort(FFd, true);
+    TDripServer(QByteArrayList pieces, int intervalMs) {
         FThread = std::thread([this, pieces, intervalMs] {
-            const int client = ::accept(FFd, nullptr, nullptr);
+            const int client = ::accept(FListening.Fd(), nullptr, nullptr);
             bool open = client >= 0;
             for (qsizetype i = 0; open && i < pieces.size(); ++i) {
                 open = ::send(client, pieces[i].constData(), size_t(pieces[i].size()), MSG_NOSIGNAL) > 0;
@@ -664,15 +650,13 @@ public:
         });
     }
     ~TDripServer() {
-        ::shutdown(FFd, SHUT_RDWR);
+        ::shutdown(FListening.Fd(), SHUT_RDWR);
         FThread.join();
-        ::close(FFd);
     }
-    quint16 Port() const { return FPort; }
+    quint16 Port() const { return FListening.Port(); }
 
 private:
-    int FFd;
-    quint16 FPort = 0;
+    TLoopbackPort FListening{TLoopbackPort::Silent};
     std::thread FThread;
 };
 
@@ -707,11 +691,12 @@ TEST_F(SmtpPeers, DrippedReplyTimesOutAsAWhole) {
 // A server that takes DATA and then reads no more: once the socket buffers are full, the content
 // write ends at the time-out with the pump running, and the mail fails.
 TEST_F(SmtpPeers, ServerThatStopsReadingTimesOutTheContent) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const TLoopbackPort port(TLoopbackPort::Silent);
+    ASSERT_NE(port.Port(), 0);
+    // Before any client comes: the connection accepted takes the listening socket's buffer size.
     const int small = 4096;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    const quint16 port = LoopbackPort(fd, true);
-    ASSERT_NE(port, 0);
+    ::setsockopt(port.Fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const int fd = port.Fd();
     std::promise<void> done;
     std::thread server([fd, finished = done.get_future()] {
         const int client = ::accept(fd, nullptr, nullptr);
@@ -742,7 +727,7 @@ TEST_F(SmtpPeers, ServerThatStopsReadingTimesOutTheContent) {
     int pumped = 0;
     FSender.GetAntiFreeze().SetPump([&] { ++pumped; });
     FSender.SetTimeouts(TMailTimeouts::Uniform(300));
-    FSender.SetSmtp(QStringLiteral("127.0.0.1"), port, 0, QString(), QString());
+    FSender.SetSmtp(QStringLiteral("127.0.0.1"), port.Port(), 0, QString(), QString());
     FSender.Connect();
     QElapsedTimer timer;
     timer.start();
@@ -752,15 +737,12 @@ TEST_F(SmtpPeers, ServerThatStopsReadingTimesOutTheContent) {
     EXPECT_FALSE(FSender.IsConnected());
     done.set_value();
     server.join();
-    ::close(fd);
 }
 
 TEST_F(SmtpPeers, RefusedConnectionRaises) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const quint16 port = LoopbackPort(fd, false);
-    ASSERT_NE(port, 0);
-    ::close(fd);  // bound, never listened: the port refuses
-    FSender.SetSmtp(QStringLiteral("127.0.0.1"), port, 0, QString(), QString());
+    const TLoopbackPort port(TLoopbackPort::Refusing);
+    ASSERT_NE(port.Port(), 0);
+    FSender.SetSmtp(QStringLiteral("127.0.0.1"), port.Port(), 0, QString(), QString());
     EXPECT_THROW(FSender.Connect(), EIdSocketError);
 }
 
